@@ -1,0 +1,28 @@
+#include "common/panic.hpp"
+
+#include <atomic>
+#include <utility>
+
+namespace tolvern {
+
+namespace {
+std::atomic<PanicHook> g_hook{nullptr};
+}
+
+Panic::Panic(std::string message, std::string file, std::uint32_t line, std::uint32_t column)
+    : message_(std::move(message)), file_(std::move(file)), line_(line), column_(column) {}
+
+void set_panic_hook(PanicHook hook) noexcept { g_hook.store(hook); }
+
+void panic(std::string message, std::source_location where) {
+  Panic abort(std::move(message), where.file_name(), where.line(), where.column());
+  if (PanicHook hook = g_hook.load()) hook(abort);
+  throw abort;
+}
+
+std::string slice_end_message(std::size_t end, std::size_t length) {
+  return "range end index " + std::to_string(end) + " out of range for slice of length " +
+         std::to_string(length);
+}
+
+}  // namespace tolvern

@@ -1,0 +1,121 @@
+#include "curve/ec.hpp"
+
+#include <cstdint>
+
+#include "common/panic.hpp"
+#include "curve/modulus.hpp"
+
+namespace tolvern {
+
+namespace {
+
+constexpr const char* kP =
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc7";
+constexpr const char* kA =
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc4";
+constexpr const char* kB =
+    "e8c2505dedfc86ddc1bd0b2b6667f1da34b82574761cb0e879bd081cfd0b6265"
+    "ee3cb090f30d27614cb4574010da90dd862ef9d4ebee4761503190785a71c760";
+constexpr const char* kOrder =
+    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+    "27e69532f48d89116ff22b8d4e0560609b4b38abfad2b85dcacdb1411f10b275";
+constexpr const char* kGx =
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000003";
+constexpr const char* kGy =
+    "7503cfe87a836ae3a61b8816e25450e6ce5e1c93acf1abc1778064fdcbefa921"
+    "df1626be4fd036e93d75e6a50e3a41e98028fe5fc235f5b889a589cb5215f2a4";
+
+BigInt parse_hex(const char* text) {
+  BigInt value;
+  if (value.set_str(text, 16) != 0) panic(std::string(kUnwrapErr) + ": ParseBigIntError");
+  return value;
+}
+
+BigInt square_mod(const BigInt& v, const BigInt& p) {
+  BigInt r;
+  mpz_powm_ui(r.get_mpz_t(), v.get_mpz_t(), 2, p.get_mpz_t());
+  return r;
+}
+
+// v^(p-2) mod p: the inverse of v when p does not divide it, 0 when it does.
+BigInt inverse_mod(const BigInt& v, const BigInt& p) {
+  BigInt r;
+  BigInt e = p - 2;
+  mpz_powm(r.get_mpz_t(), v.get_mpz_t(), e.get_mpz_t(), p.get_mpz_t());
+  return r;
+}
+
+bool is_origin(const Point& P) { return P.x == 0 && P.y == 0; }
+
+}  // namespace
+
+EllipticCurve EllipticCurve::make_curve_a() {
+  EllipticCurve curve;
+  curve.p = parse_hex(kP);
+  curve.a = parse_hex(kA);
+  curve.b = parse_hex(kB);
+  curve.m = parse_hex(kOrder);
+  curve.q = parse_hex(kOrder);
+  curve.g = Point{parse_hex(kGx), parse_hex(kGy)};
+  return curve;
+}
+
+std::optional<Point> EllipticCurve::add_point(const Point& P, const Point& Q) const {
+  // (0, 0) stands for the neutral element, but only here and only as an input.
+  if (is_origin(P)) return Q;
+  if (is_origin(Q)) return P;
+  if (Q == P) return double_point(P);
+  if (Q.x == P.x) return std::nullopt;
+
+  const BigInt lambda = (Q.y - P.y) * inverse_mod(Q.x - P.x, p);
+  const BigInt x3 = square_mod(lambda, p) - P.x - Q.x;
+  const BigInt y3 = lambda * (P.x - x3) - P.y;
+  return Point{modulus(x3, p), modulus(y3, p)};
+}
+
+std::optional<Point> EllipticCurve::double_point(const Point& P) const {
+  if (P.y == 0) return std::nullopt;
+
+  const BigInt lambda = (3 * square_mod(P.x, p) + a) * inverse_mod(2 * P.y, p);
+  const BigInt x3 = square_mod(lambda, p) - 2 * P.x;
+  const BigInt y3 = lambda * (P.x - x3) - P.y;
+  return Point{modulus(x3, p), modulus(y3, p)};
+}
+
+std::optional<Point> EllipticCurve::multiply(const BigInt& k, const Point& P) const {
+  if (k == 0) return std::nullopt;
+
+  // Collect the bits below the leading one, reversed, so that bit i of ops is
+  // the (i+1)-th bit after the leading one.
+  BigInt rest = k;
+  BigInt ops = 0;
+  std::uint64_t len = 0;
+  while (rest > 1) {
+    ++len;
+    ops <<= 1;
+    if (mpz_odd_p(rest.get_mpz_t())) {
+      rest -= 1;
+      ops += 1;
+    }
+    rest >>= 1;
+  }
+
+  const Point& addend = P;
+  Point c = P;
+  for (std::uint64_t i = 0; i < len; ++i) {
+    std::optional<Point> doubled = double_point(c);
+    if (!doubled) return std::nullopt;
+    c = std::move(*doubled);
+    if (mpz_tstbit(ops.get_mpz_t(), i)) {
+      std::optional<Point> sum = add_point(c, addend);
+      if (!sum) return std::nullopt;
+      c = std::move(*sum);
+    }
+  }
+  return c;
+}
+
+}  // namespace tolvern

@@ -1,0 +1,7 @@
+#pragma once
+#include "curve/bigint.hpp"
+
+namespace tolvern {
+// The remainder of a by n in [0, n), for n > 0, whatever the sign and size of a.
+BigInt modulus(const BigInt& a, const BigInt& n);
+}  // namespace tolvern

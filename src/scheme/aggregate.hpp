@@ -1,0 +1,19 @@
+#pragma once
+#include <optional>
+
+#include "common/bytes.hpp"
+
+namespace tolvern {
+
+// Point sum of verifying keys placed back to back; absent for no keys or a sum with no point.
+std::optional<Bytes> _agg_public_keys(Bytes public_keys);
+// Sum mod q of 64-byte shares placed back to back.
+Bytes _agg_signatures(Bytes signatures);
+// One party's share s = r*d + k*e mod q, with r taken from agg_sign_public.
+std::optional<Bytes> _agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_public, Bytes sign_secret);
+
+std::optional<Bytes> agg_public_keys(Bytes public_keys);
+Bytes agg_signatures(Bytes signatures);
+std::optional<Bytes> agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_public, Bytes sign_secret);
+
+}  // namespace tolvern

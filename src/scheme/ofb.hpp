@@ -1,0 +1,10 @@
+#pragma once
+#include "common/bytes.hpp"
+
+namespace tolvern {
+
+// Kuznyechik in the OFB mode of GOST R 34.13-2015, the register as long as gamma;
+// the same call enciphers and deciphers. Aborts unless key holds 32 bytes.
+Bytes extract_signing_key(const Bytes& data, const Bytes& gamma, const Bytes& key);
+
+}  // namespace tolvern
