@@ -1,8 +1,17 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <source_location>
 #include <vector>
 
 namespace tolvern {
+
 // Every key, hash, signature and share crosses the layers as a plain byte vector.
 using Bytes = std::vector<std::uint8_t>;
+
+// A copy of data[begin, end); aborts the call, reported at the caller's
+// statement, when end lies past the data.
+Bytes slice(const Bytes& data, std::size_t begin, std::size_t end,
+            std::source_location where = std::source_location::current());
+
 }  // namespace tolvern

@@ -2,21 +2,12 @@
 
 #include <cstddef>
 
-#include "common/panic.hpp"
 
 namespace tolvern {
 
 namespace {
 
 constexpr std::size_t kIntegerBytes = 64;
-
-// Bytes [begin, end) of data as an integer; aborts like a slice when end is past the data.
-BigInt read_field(const Bytes& data, std::size_t begin, std::size_t end,
-                  std::source_location where = std::source_location::current()) {
-  if (end > data.size()) panic(slice_end_message(end, data.size()), where);
-  return vec2bigint(Bytes(data.begin() + static_cast<std::ptrdiff_t>(begin),
-                          data.begin() + static_cast<std::ptrdiff_t>(end)));
-}
 
 }  // namespace
 
@@ -41,8 +32,8 @@ Bytes bigint2vec(const BigInt& x) {
 }
 
 Point vec2point(const Bytes& data) {
-  BigInt x = read_field(data, 0, kIntegerBytes);
-  BigInt y = read_field(data, kIntegerBytes, 2 * kIntegerBytes);
+  BigInt x = vec2bigint(slice(data, 0, kIntegerBytes));
+  BigInt y = vec2bigint(slice(data, kIntegerBytes, 2 * kIntegerBytes));
   return Point{std::move(x), std::move(y)};
 }
 

@@ -1,0 +1,13 @@
+#include "common/bytes.hpp"
+
+#include "common/panic.hpp"
+
+namespace tolvern {
+
+Bytes slice(const Bytes& data, std::size_t begin, std::size_t end, std::source_location where) {
+  if (end > data.size()) panic(slice_end_message(end, data.size()), where);
+  return Bytes(data.begin() + static_cast<std::ptrdiff_t>(begin),
+               data.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+}  // namespace tolvern

@@ -1,0 +1,67 @@
+#include "scheme/aggregate.hpp"
+
+#include <algorithm>
+
+#include "curve/ec.hpp"
+#include "curve/modulus.hpp"
+#include "encoding/tools.hpp"
+
+namespace tolvern {
+
+namespace {
+
+// Cut from the start into chunks of `size` bytes; the last may be shorter.
+std::vector<Bytes> chunks(const Bytes& data, std::size_t size) {
+  std::vector<Bytes> out;
+  for (std::size_t begin = 0; begin < data.size(); begin += size) {
+    const std::size_t end = std::min(begin + size, data.size());
+    out.emplace_back(data.begin() + static_cast<std::ptrdiff_t>(begin),
+                     data.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Bytes> _agg_public_keys(Bytes public_keys) {
+  const std::vector<Bytes> keys = chunks(public_keys, 128);
+  if (keys.empty()) return std::nullopt;
+  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  Point sum = vec2point(keys.front());
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    // A sum with no point ends the walk before the later chunks are decoded.
+    std::optional<Point> next = curve.add_point(sum, vec2point(keys[i]));
+    if (!next) return std::nullopt;
+    sum = std::move(*next);
+  }
+  return point2vec(sum);
+}
+
+Bytes _agg_signatures(Bytes signatures) {
+  BigInt total = 0;
+  for (const Bytes& share : chunks(signatures, 64)) total += vec2bigint(share);
+  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  return bigint2vec(modulus(total, curve.q));
+}
+
+std::optional<Bytes> _agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_public, Bytes sign_secret) {
+  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const BigInt r = modulus(vec2bigint(agg_sign_public), curve.q);
+  if (r == 0) return std::nullopt;
+  BigInt e = modulus(vec2bigint(hash), curve.q);
+  if (e == 0) e = 1;
+  const BigInt d = vec2bigint(secret_key);
+  const BigInt k = vec2bigint(sign_secret);
+  const BigInt s = modulus(r * d + k * e, curve.q);
+  // The inputs fix s, so a zero share cannot be drawn again: no share, as for r = 0.
+  if (s == 0) return std::nullopt;
+  return bigint2vec(s);
+}
+
+std::optional<Bytes> agg_public_keys(Bytes public_keys) { return _agg_public_keys(std::move(public_keys)); }
+Bytes agg_signatures(Bytes signatures) { return _agg_signatures(std::move(signatures)); }
+std::optional<Bytes> agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_public, Bytes sign_secret) {
+  return _agg_sign(std::move(hash), std::move(secret_key), std::move(agg_sign_public), std::move(sign_secret));
+}
+
+}  // namespace tolvern
