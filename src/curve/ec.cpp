@@ -10,11 +10,11 @@ namespace tolvern {
 namespace {
 
 constexpr const char* kP =
-    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
-    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc7";
+    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc7";
 constexpr const char* kA =
-    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
-    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc4";
+    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc4";
 constexpr const char* kB =
     "e8c2505dedfc86ddc1bd0b2b6667f1da34b82574761cb0e879bd081cfd0b6265"
     "ee3cb090f30d27614cb4574010da90dd862ef9d4ebee4761503190785a71c760";
@@ -34,17 +34,15 @@ BigInt parse_hex(const char* text) {
   return value;
 }
 
-BigInt square_mod(const BigInt& v, const BigInt& p) {
-  BigInt r;
-  mpz_powm_ui(r.get_mpz_t(), v.get_mpz_t(), 2, p.get_mpz_t());
-  return r;
-}
+// v^2 mod p as a product reduced into [0, p): the same value as the power.
+BigInt square_mod(const BigInt& v, const BigInt& p) { return modulus(v * v, p); }
 
-// v^(p-2) mod p: the inverse of v when p does not divide it, 0 when it does.
+// The inverse of v modulo the prime p when p does not divide v, else 0: the
+// value v^(p-2) mod p gives, found by the extended gcd at a fraction of the cost.
 BigInt inverse_mod(const BigInt& v, const BigInt& p) {
-  BigInt r;
-  BigInt e = p - 2;
-  mpz_powm(r.get_mpz_t(), v.get_mpz_t(), e.get_mpz_t(), p.get_mpz_t());
+  BigInt r = modulus(v, p);
+  if (r == 0) return r;
+  mpz_invert(r.get_mpz_t(), r.get_mpz_t(), p.get_mpz_t());
   return r;
 }
 
