@@ -1,0 +1,137 @@
+#include "scheme/signature.hpp"
+
+#include <gtest/gtest.h>
+
+#include "curve/ec.hpp"
+#include "curve/modulus.hpp"
+#include "encoding/tools.hpp"
+#include "scheme/digest.hpp"
+#include "scheme/keys.hpp"
+#include "support/helpers.hpp"
+
+namespace tolvern {
+namespace {
+
+using testing::panic_message;
+
+class SignatureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Bytes pair = make_keypair();
+    signing_key.assign(pair.begin(), pair.begin() + 64);
+    verifying_key.assign(pair.begin() + 64, pair.end());
+    hash = digest({1, 2, 3});
+  }
+  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  Bytes signing_key;
+  Bytes verifying_key;
+  Bytes hash;
+};
+
+Bytes with(Bytes data, std::size_t index, std::uint8_t flip) {
+  data[index] ^= flip;
+  return data;
+}
+
+Bytes padded(Bytes data, std::size_t extra, bool in_front) {
+  Bytes more(extra, in_front ? 0 : 0xab);
+  if (in_front) {
+    more.insert(more.end(), data.begin(), data.end());
+    return more;
+  }
+  data.insert(data.end(), more.begin(), more.end());
+  return data;
+}
+
+TEST_F(SignatureTest, SignatureVerifiesAndAnyFlippedBitBreaksIt) {
+  const Bytes signature = sign(hash, signing_key);
+  ASSERT_EQ(signature.size(), 128u);
+  EXPECT_TRUE(verify(hash, signature, verifying_key));
+  for (std::size_t index : {0u, 31u, 63u, 64u, 100u, 127u}) {
+    EXPECT_FALSE(verify(hash, with(signature, index, 0x01), verifying_key)) << "signature byte " << index;
+    EXPECT_FALSE(verify(hash, signature, with(verifying_key, index, 0x80))) << "key byte " << index;
+  }
+  EXPECT_FALSE(verify(with(hash, 5, 0x10), signature, verifying_key));
+  // Bytes past the 128th are ignored; leading zeros of the hash change nothing.
+  EXPECT_TRUE(verify(hash, padded(signature, 7, false), padded(verifying_key, 9, false)));
+  EXPECT_TRUE(verify(padded(hash, 3, true), signature, verifying_key));
+}
+
+TEST_F(SignatureTest, FreshNonceEachTime) {
+  const Bytes first = sign(hash, signing_key);
+  const Bytes second = sign(hash, signing_key);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(verify(hash, second, verifying_key));
+}
+
+TEST_F(SignatureTest, HashesReadAsTheSameScalarAreTheSameHash) {
+  // The empty hash, 1 and q all give e = 1.
+  const Bytes signature = sign({}, signing_key);
+  EXPECT_TRUE(verify({1}, signature, verifying_key));
+  EXPECT_TRUE(verify(bigint2vec(curve.q), signature, verifying_key));
+  // A hash longer than 64 bytes is read whole and reduced.
+  const Bytes long_hash = padded(hash, 30, false);
+  const Bytes reduced = bigint2vec(modulus(vec2bigint(long_hash), curve.q));
+  EXPECT_TRUE(verify(reduced, sign(long_hash, signing_key), verifying_key));
+}
+
+TEST_F(SignatureTest, EmptySigningKeyStillSigns) {
+  const Bytes signature = sign(hash, {});
+  ASSERT_EQ(signature.size(), 128u);
+  const BigInt r = vec2bigint(Bytes(signature.begin(), signature.begin() + 64));
+  EXPECT_GT(r, 0);
+  EXPECT_LT(r, curve.q);
+}
+
+// The nonce is uniform over [1, q - 1]: recovered from the signing equation,
+// each gives back its r, and its bytes take every value, 255 included.
+TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
+  const BigInt d = vec2bigint(signing_key);
+  const BigInt e = modulus(vec2bigint(hash), curve.q);
+  BigInt e_inverse;
+  mpz_invert(e_inverse.get_mpz_t(), e.get_mpz_t(), curve.q.get_mpz_t());
+  int bytes_of_255 = 0;
+  for (int i = 0; i < 64; ++i) {
+    const Bytes signature = sign(hash, signing_key);
+    const BigInt r = vec2bigint(Bytes(signature.begin(), signature.begin() + 64));
+    const BigInt s = vec2bigint(Bytes(signature.begin() + 64, signature.end()));
+    const BigInt k = modulus((s - r * d) * e_inverse, curve.q);
+    if (i < 8) {
+      const std::optional<Point> c = curve.multiply(k, curve.g);
+      ASSERT_TRUE(c);
+      EXPECT_EQ(modulus(c->x, curve.q), r);
+    }
+    for (std::uint8_t byte : bigint2vec(k)) bytes_of_255 += byte == 255;
+  }
+  // 4096 uniform bytes hold no 255 with probability (255/256)^4096 < 1e-6.
+  EXPECT_GT(bytes_of_255, 0);
+}
+
+TEST_F(SignatureTest, OddSignaturesGiveFalseOrAbortInStepOrder) {
+  const Bytes signature = sign(hash, signing_key);
+  Bytes r_is_q = bigint2vec(curve.q);
+  r_is_q.insert(r_is_q.end(), signature.begin() + 64, signature.end());
+  EXPECT_FALSE(verify(hash, r_is_q, verifying_key));
+
+  // s = 0 makes z1 = 0: false before the (too short) key is read.
+  Bytes s_is_zero(signature.begin(), signature.begin() + 64);
+  s_is_zero.resize(128, 0);
+  EXPECT_FALSE(verify(hash, s_is_zero, Bytes(10, 1)));
+
+  // r = 0, s = 1: z1*g exists, so the short key is read and aborts.
+  Bytes r_zero_s_one(128, 0);
+  r_zero_s_one[127] = 1;
+  EXPECT_EQ(panic_message([&] { verify(hash, r_zero_s_one, Bytes(10, 1)); }),
+            "range end index 64 out of range for slice of length 10");
+  EXPECT_EQ(panic_message([&] { verify(hash, r_zero_s_one, Bytes(100, 1)); }),
+            "range end index 128 out of range for slice of length 100");
+  EXPECT_FALSE(verify(hash, r_zero_s_one, verifying_key));
+
+  EXPECT_EQ(panic_message([&] { verify(hash, {}, verifying_key); }),
+            "range end index 64 out of range for slice of length 0");
+  EXPECT_EQ(panic_message([&] { verify(hash, Bytes(100, 1), {}); }),
+            "range end index 128 out of range for slice of length 100");
+}
+
+}  // namespace
+}  // namespace tolvern
