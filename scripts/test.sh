@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs every test on a fresh machine: installs what is missing, builds and tests
+#  1. the core and the module for Debian's Python 3.11, warnings as errors;
+#  2. the native tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#  3. the module for a CPython 3.13 built from Debian's source package (cached).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "installing dependencies"
+"$root/scripts/install_deps.sh"
+
+step "build and test with Python 3.11"
+cmake -S "$root" -B "$root/build" -G Ninja -DTOLVERN_WERROR=ON -DPython3_EXECUTABLE=/usr/bin/python3
+ninja -C "$root/build"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DTOLVERN_WERROR=ON -DTOLVERN_SANITIZE=ON \
+  -DTOLVERN_BUILD_BINDING=OFF -DCMAKE_BUILD_TYPE=Debug
+ninja -C "$root/build-sanitize"
+ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
+
+step "build and test with Python 3.13"
+python313=$("$root/scripts/build_python313.sh")
+cmake -S "$root" -B "$root/build-py313" -G Ninja -DTOLVERN_WERROR=ON -DPython3_EXECUTABLE="$python313"
+ninja -C "$root/build-py313"
+ctest --test-dir "$root/build-py313" --output-on-failure -j"$jobs" -L binding
+
+step "all tests passed"
