@@ -1,0 +1,40 @@
+#pragma once
+// Arguments in as owned native values, results out as new Python objects.
+#include <Python.h>
+
+#include <optional>
+#include <string>
+
+#include "binding/error_value.hpp"
+#include "common/bytes.hpp"
+
+namespace tolvern::binding {
+
+// Any sequence of integers 0..255 other than a str, read by iterating it.
+Bytes extract_sequence(PyObject* object);
+// The UTF-8 form of a str (or str subclass), U+0000 included.
+std::string extract_text_value(PyObject* object);
+
+// A TypeError gets the prefix "argument 'NAME': " (keeping its cause);
+// every other error passes unchanged.
+ErrorValue argument_extraction_error(const char* name, ErrorValue error);
+
+// The argument kinds, as the wrappers use them: convert, or throw the
+// conversion error already passed through argument_extraction_error.
+struct ByteSequence {
+  using Value = Bytes;
+  static Bytes extract_argument(PyObject* object, const char* name);
+};
+struct Text {
+  using Value = std::string;
+  static std::string extract_argument(PyObject* object, const char* name);
+};
+
+// New references for the result kinds.
+PyObject* map_result_into_ptr(const Bytes& result);
+PyObject* map_result_into_ptr(const std::optional<Bytes>& result);
+PyObject* map_result_into_ptr(const std::string& result);
+PyObject* map_result_into_ptr(bool result);
+PyObject* none_result();
+
+}  // namespace tolvern::binding
