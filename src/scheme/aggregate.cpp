@@ -5,6 +5,7 @@
 #include "curve/ec.hpp"
 #include "curve/modulus.hpp"
 #include "encoding/tools.hpp"
+#include "scheme/hash_scalar.hpp"
 
 namespace tolvern {
 
@@ -48,8 +49,7 @@ std::optional<Bytes> _agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_publ
   const EllipticCurve curve = EllipticCurve::make_curve_a();
   const BigInt r = modulus(vec2bigint(agg_sign_public), curve.q);
   if (r == 0) return std::nullopt;
-  BigInt e = modulus(vec2bigint(hash), curve.q);
-  if (e == 0) e = 1;
+  const BigInt e = hash_scalar(hash, curve.q);
   const BigInt d = vec2bigint(secret_key);
   const BigInt k = vec2bigint(sign_secret);
   const BigInt s = modulus(r * d + k * e, curve.q);

@@ -3,6 +3,7 @@
 #include "curve/ec.hpp"
 #include "curve/modulus.hpp"
 #include "encoding/tools.hpp"
+#include "scheme/hash_scalar.hpp"
 #include "scheme/random.hpp"
 
 namespace tolvern {
@@ -10,13 +11,6 @@ namespace tolvern {
 namespace {
 
 constexpr std::size_t kHalf = 64;
-
-// The hash as a scalar: reduced mod q, with 0 replaced by 1.
-BigInt hash_scalar(const Bytes& hash, const BigInt& q) {
-  BigInt e = modulus(vec2bigint(hash), q);
-  if (e == 0) e = 1;
-  return e;
-}
 
 // A nonce uniform over [1, q - 1]: 64 fresh kernel bytes, drawn again until in range.
 BigInt draw_nonce(const BigInt& q) {

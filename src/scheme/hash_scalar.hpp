@@ -1,0 +1,10 @@
+#pragma once
+#include "common/bytes.hpp"
+#include "curve/bigint.hpp"
+
+namespace tolvern {
+
+// A hash as the signing equation's e: read big-endian, reduced mod q, 0 taken as 1.
+BigInt hash_scalar(const Bytes& hash, const BigInt& q);
+
+}  // namespace tolvern
