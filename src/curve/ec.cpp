@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/panic.hpp"
+#include "curve/fast_multiply.hpp"
 #include "curve/modulus.hpp"
 
 namespace tolvern {
@@ -84,6 +85,24 @@ std::optional<Point> EllipticCurve::double_point(const Point& P) const {
 }
 
 std::optional<Point> EllipticCurve::multiply(const BigInt& k, const Point& P) const {
+  if (fast::is_fast_scalar(k) && fast::is_builtin_curve(*this) && fast::is_valid_point(P))
+    return fast::multiply(k, P);
+  return reference_multiply(k, P);
+}
+
+std::optional<Point> EllipticCurve::multiply_add(const BigInt& z1, const BigInt& z2,
+                                                 const Point& vk) const {
+  if (fast::is_fast_scalar(z1) && fast::is_fast_scalar(z2) && fast::is_builtin_curve(*this) &&
+      fast::is_valid_point(vk))
+    return fast::multiply_add(z1, z2, vk);
+  const std::optional<Point> c1 = multiply(z1, g);
+  if (!c1) return std::nullopt;
+  const std::optional<Point> c2 = multiply(z2, vk);
+  if (!c2) return std::nullopt;
+  return add_point(*c1, *c2);
+}
+
+std::optional<Point> EllipticCurve::reference_multiply(const BigInt& k, const Point& P) const {
   if (k == 0) return std::nullopt;
 
   // Collect the bits below the leading one, reversed, so that bit i of ops is

@@ -23,8 +23,17 @@ struct EllipticCurve {
   std::optional<Point> add_point(const Point& P, const Point& Q) const;
   std::optional<Point> double_point(const Point& P) const;
   // Left-to-right double-and-add starting from P; absent as soon as a step of
-  // the chain reaches the point at infinity.
+  // the chain reaches the point at infinity. Runs the constant-time Jacobian
+  // routine where that provably gives the same result (P on the built-in
+  // curve with coordinates in [0, p), 1 <= k < 2^512), the affine chain
+  // (reference_multiply) everywhere else.
   std::optional<Point> multiply(const BigInt& k, const Point& P) const;
+  // The affine double-and-add itself, which defines the result of multiply.
+  std::optional<Point> reference_multiply(const BigInt& k, const Point& P) const;
+  // add_point(multiply(z1, g), multiply(z2, vk)), absent when either product
+  // or the sum is; by interleaved multiplication when vk is a valid point and
+  // both scalars are in [1, 2^512). Variable time: for public scalars.
+  std::optional<Point> multiply_add(const BigInt& z1, const BigInt& z2, const Point& vk) const;
 };
 
 }  // namespace tolvern

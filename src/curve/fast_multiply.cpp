@@ -1,0 +1,272 @@
+#include "curve/fast_multiply.hpp"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "common/panic.hpp"
+#include "curve/declassify.hpp"
+#include "curve/ec.hpp"
+#include "curve/jacobian.hpp"
+#include "curve/modulus.hpp"
+#include "curve/scalar.hpp"
+
+namespace tolvern::fast {
+
+namespace {
+
+using field::Fe;
+using field::u64;
+using jacobian::Affine;
+using jacobian::Jacobian;
+
+const EllipticCurve& builtin() {
+  static const EllipticCurve curve = EllipticCurve::make_curve_a();
+  return curve;
+}
+
+// Fixed-base tables: row i holds (2j + 1) 16^i B for j = 0..7, so a scalar in
+// regular width-4 digits needs one addition per digit and no doubling.
+constexpr int kCombWidth = 4;
+constexpr int kCombRows = scalar::regular_digit_count(kCombWidth);  // 129
+constexpr int kCombEntries = 1 << (kCombWidth - 1);
+
+struct CombTable {
+  std::vector<Affine> entries;  // kCombRows * kCombEntries
+  const Affine* row(int i) const { return entries.data() + static_cast<std::size_t>(i) * kCombEntries; }
+};
+
+// Odd multiples (2j + 1) B, j = 0..count-1, in affine form.
+std::vector<Affine> odd_multiples(const Affine& B, int count) {
+  std::vector<Jacobian> points(static_cast<std::size_t>(count));
+  Jacobian acc = jacobian::from_affine(B);
+  points[0] = acc;
+  for (int j = 1; j < count; ++j) {
+    acc = jacobian::add_mixed_vartime(jacobian::add_mixed_vartime(acc, B), B);
+    points[static_cast<std::size_t>(j)] = acc;
+  }
+  std::vector<Affine> out(points.size());
+  jacobian::normalize_all(points, out);
+  return out;
+}
+
+std::shared_ptr<const CombTable> build_comb(const Affine& B) {
+  std::vector<Jacobian> points;
+  points.reserve(static_cast<std::size_t>(kCombRows) * kCombEntries);
+  Affine base = B;
+  for (int i = 0; i < kCombRows; ++i) {
+    Jacobian acc = jacobian::from_affine(base);
+    points.push_back(acc);
+    for (int j = 1; j < kCombEntries; ++j) {
+      acc = jacobian::add_mixed_vartime(jacobian::add_mixed_vartime(acc, base), base);
+      points.push_back(acc);
+    }
+    Jacobian next = jacobian::from_affine(base);
+    for (int s = 0; s < kCombWidth; ++s) next = jacobian::dbl(next);
+    base = *jacobian::to_affine_vartime(next);
+  }
+  auto table = std::make_shared<CombTable>();
+  table->entries.resize(points.size());
+  jacobian::normalize_all(points, table->entries);
+  return table;
+}
+
+const Affine& g_affine() {
+  static const Affine g = jacobian::from_point(builtin().g);
+  return g;
+}
+
+std::shared_ptr<const CombTable> g_comb() {
+  static const std::shared_ptr<const CombTable> table = build_comb(g_affine());
+  return table;
+}
+
+// Besides g, a point multiplied again and again (the built-in key of the
+// digital converts) earns a table of its own on its second use. The cache is
+// small and fixed in size; it only ever costs memory, never a result.
+class CombCache {
+ public:
+  std::shared_ptr<const CombTable> find_or_build(const Point& P, const Affine& A) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Slot& slot : tables_)
+      if (slot.table && slot.key == P) return slot.table;
+    for (Point& seen : seen_) {
+      if (seen == P) {
+        Slot& slot = tables_[next_table_++ % tables_.size()];
+        slot.key = P;
+        slot.table = build_comb(A);
+        return slot.table;
+      }
+    }
+    seen_[next_seen_++ % seen_.size()] = P;
+    return nullptr;
+  }
+
+ private:
+  struct Slot {
+    Point key;
+    std::shared_ptr<const CombTable> table;
+  };
+  std::mutex mutex_;
+  std::array<Slot, 2> tables_;
+  std::array<Point, 8> seen_;
+  std::size_t next_table_ = 0;
+  std::size_t next_seen_ = 0;
+};
+
+CombCache& comb_cache() {
+  static CombCache cache;
+  return cache;
+}
+
+// The entry |d| of a row of odd multiples, negated for d < 0, read by a full
+// scan so that the memory touched does not depend on d.
+Affine select(const Affine* row, int count, int d) {
+  const u64 sign = static_cast<u64>(static_cast<std::int64_t>(d) >> 63);
+  const u64 magnitude = (static_cast<u64>(static_cast<std::int64_t>(d)) ^ sign) - sign;
+  const u64 index = magnitude >> 1;
+  Affine out{field::zero(), field::zero()};
+  for (int j = 0; j < count; ++j) {
+    const u64 hit = 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63);
+    field::cmov(out.x, row[j].x, hit);
+    field::cmov(out.y, row[j].y, hit);
+  }
+  jacobian::cneg(out, sign);
+  return out;
+}
+
+// Only the last addition can meet a doubling or the point at infinity: every
+// earlier partial sum is a multiple m B with 0 < m < q and m + d, m - d in (0, q).
+Jacobian multiply_comb(const CombTable& table, const scalar::Scalar& k) {
+  const std::vector<int> d = scalar::regular_digits(k, kCombWidth, kCombRows);
+  Jacobian acc = jacobian::from_affine(select(table.row(kCombRows - 1), kCombEntries, d[kCombRows - 1]));
+  for (int i = kCombRows - 2; i >= 1; --i)
+    acc = jacobian::add_mixed(acc, select(table.row(i), kCombEntries, d[static_cast<std::size_t>(i)]));
+  return jacobian::add_mixed_complete(acc, select(table.row(0), kCombEntries, d[0]));
+}
+
+constexpr int kWindow = 5;
+constexpr int kWindowDigits = scalar::regular_digit_count(kWindow);  // 103
+constexpr int kWindowEntries = 1 << (kWindow - 1);
+
+// Fixed window over a table of odd multiples; the same argument as for the
+// comb leaves only the last addition exposed.
+Jacobian multiply_window(const Affine& B, const scalar::Scalar& k) {
+  const std::vector<Affine> table = odd_multiples(B, kWindowEntries);
+  const std::vector<int> d = scalar::regular_digits(k, kWindow, kWindowDigits);
+  Jacobian acc = jacobian::from_affine(select(table.data(), kWindowEntries, d[kWindowDigits - 1]));
+  for (int i = kWindowDigits - 2; i >= 0; --i) {
+    for (int s = 0; s < kWindow; ++s) acc = jacobian::dbl(acc);
+    const Affine A = select(table.data(), kWindowEntries, d[static_cast<std::size_t>(i)]);
+    acc = i == 0 ? jacobian::add_mixed_complete(acc, A) : jacobian::add_mixed(acc, A);
+  }
+  return acc;
+}
+
+Fe random_nonzero() {
+  for (;;) {
+    std::uint64_t limbs[8];
+    auto* bytes = reinterpret_cast<unsigned char*>(limbs);
+    std::size_t got = 0;
+    while (got < sizeof limbs) {
+      const ssize_t n = getrandom(bytes + got, sizeof limbs - got, 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        panic(std::string("getrandom failed: ") + std::strerror(errno));
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    Fe b;
+    std::memcpy(b.v, limbs, sizeof limbs);
+    if (!field::is_zero_mask(b)) return b;
+  }
+}
+
+// The affine result of a secret multiple: the inversion runs on Z b for a
+// random b, a value unrelated to the scalar, and b is multiplied back in.
+std::optional<Point> finish_secret(const Jacobian& R) {
+  const Fe b = random_nonzero();
+  Fe zb = field::mul(R.Z, b);
+  TOLVERN_DECLASSIFY(&zb, sizeof zb);
+  if (field::is_zero_mask(zb)) return std::nullopt;
+  const Fe zinv = field::mul(field::invert_vartime(zb), b);
+  const Fe zinv2 = field::sqr(zinv);
+  Affine out{field::canonical(field::mul(R.X, zinv2)),
+             field::canonical(field::mul(R.Y, field::mul(zinv2, zinv)))};
+  TOLVERN_DECLASSIFY(&out, sizeof out);
+  return jacobian::to_point(out);
+}
+
+}  // namespace
+
+bool is_builtin_curve(const EllipticCurve& curve) {
+  const EllipticCurve& c = builtin();
+  return curve.p == c.p && curve.a == c.a && curve.b == c.b && curve.q == c.q && curve.g == c.g;
+}
+
+bool is_valid_point(const Point& P) {
+  const EllipticCurve& c = builtin();
+  if (sgn(P.x) < 0 || sgn(P.y) < 0 || P.x >= c.p || P.y >= c.p) return false;
+  const BigInt lhs = P.y * P.y;
+  const BigInt rhs = (P.x * P.x + c.a) * P.x + c.b;
+  return modulus(lhs - rhs, c.p) == 0;
+}
+
+bool is_fast_scalar(const BigInt& k) {
+  return sgn(k) > 0 && mpz_size(k.get_mpz_t()) <= 8;
+}
+
+std::optional<Point> multiply(const BigInt& k, const Point& P) {
+  scalar::Scalar s = scalar::reduce_once(scalar::from_bigint(k));
+  u64 is_zero = scalar::is_zero_mask(s);
+  TOLVERN_DECLASSIFY(&is_zero, sizeof is_zero);
+  if (is_zero) return std::nullopt;
+  s = scalar::make_odd(s);
+
+  const EllipticCurve& c = builtin();
+  std::shared_ptr<const CombTable> table;
+  const Affine A = P == c.g ? g_affine() : jacobian::from_point(P);
+  if (P == c.g) table = g_comb();
+  else table = comb_cache().find_or_build(P, A);
+  const Jacobian R = table ? multiply_comb(*table, s) : multiply_window(A, s);
+  return finish_secret(R);
+}
+
+std::optional<Point> multiply_add(const BigInt& u1, const BigInt& u2, const Point& Q) {
+  const EllipticCurve& c = builtin();
+  const BigInt v1 = modulus(u1, c.q);
+  const BigInt v2 = modulus(u2, c.q);
+  if (v1 == 0 || v2 == 0) return std::nullopt;
+
+  constexpr int kGWidth = 7;
+  constexpr int kQWidth = 5;
+  static const std::vector<Affine> g_table = odd_multiples(g_affine(), 1 << (kGWidth - 2));
+  const std::vector<Affine> q_table = odd_multiples(jacobian::from_point(Q), 1 << (kQWidth - 2));
+  const std::vector<int> n1 = scalar::wnaf(v1, kGWidth);
+  const std::vector<int> n2 = scalar::wnaf(v2, kQWidth);
+
+  auto add_digit = [](Jacobian& acc, const std::vector<Affine>& table, int d) {
+    if (d > 0) acc = jacobian::add_mixed_vartime(acc, table[static_cast<std::size_t>(d / 2)]);
+    if (d < 0) acc = jacobian::add_mixed_vartime(acc, jacobian::negate(table[static_cast<std::size_t>(-d / 2)]));
+  };
+  Jacobian acc = jacobian::infinity();
+  bool started = false;
+  for (std::size_t i = std::max(n1.size(), n2.size()); i-- > 0;) {
+    if (started) acc = jacobian::dbl(acc);
+    const int d1 = i < n1.size() ? n1[i] : 0;
+    const int d2 = i < n2.size() ? n2[i] : 0;
+    add_digit(acc, g_table, d1);
+    add_digit(acc, q_table, d2);
+    started = started || d1 != 0 || d2 != 0;
+  }
+  const std::optional<Affine> sum = jacobian::to_affine_vartime(acc);
+  if (!sum) return std::nullopt;
+  return jacobian::to_point(*sum);
+}
+
+}  // namespace tolvern::fast

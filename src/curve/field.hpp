@@ -1,0 +1,206 @@
+#pragma once
+// Arithmetic modulo p = 2^512 - 569 on eight 64-bit limbs, least significant
+// first. Values are kept below 2^512 but not always below p: every equality or
+// zero test goes through canonical() first. Nothing here branches on a value
+// or indexes memory by one, so the routines suit secret data.
+#include <cstdint>
+
+#include "curve/bigint.hpp"
+
+namespace tolvern::field {
+
+using u64 = std::uint64_t;
+__extension__ using u128 = unsigned __int128;
+
+inline constexpr u64 kFold = 569;  // 2^512 mod p
+
+struct Fe {
+  u64 v[8];
+};
+
+inline Fe zero() { return Fe{}; }
+inline Fe one() {
+  Fe r{};
+  r.v[0] = 1;
+  return r;
+}
+
+// 2^512 + x folds to x + 569: add carry * 569 once more; a second wrap leaves a
+// value far below 2^512, so the third fold cannot carry.
+inline void fold_carry(Fe& r, u64 carry) {
+  u128 t = static_cast<u128>(r.v[0]) + carry * kFold;
+  r.v[0] = static_cast<u64>(t);
+  u64 c = static_cast<u64>(t >> 64);
+#pragma GCC unroll 8
+  for (int i = 1; i < 8; ++i) {
+    t = static_cast<u128>(r.v[i]) + c;
+    r.v[i] = static_cast<u64>(t);
+    c = static_cast<u64>(t >> 64);
+  }
+  r.v[0] += c * kFold;
+}
+
+inline Fe add(const Fe& a, const Fe& b) {
+  Fe r;
+  u64 c = 0;
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    u128 t = static_cast<u128>(a.v[i]) + b.v[i] + c;
+    r.v[i] = static_cast<u64>(t);
+    c = static_cast<u64>(t >> 64);
+  }
+  fold_carry(r, c);
+  return r;
+}
+
+// a - b; a borrow means 2^512 too much, i.e. 569 too much modulo p.
+inline Fe sub(const Fe& a, const Fe& b) {
+  Fe r;
+  u64 borrow = 0;
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    u128 t = static_cast<u128>(a.v[i]) - b.v[i] - borrow;
+    r.v[i] = static_cast<u64>(t);
+    borrow = static_cast<u64>(t >> 64) & 1;
+  }
+  for (int round = 0; round < 2; ++round) {
+    u128 t = static_cast<u128>(r.v[0]) - borrow * kFold;
+    r.v[0] = static_cast<u64>(t);
+    u64 b2 = static_cast<u64>(t >> 64) & 1;
+#pragma GCC unroll 8
+    for (int i = 1; i < 8; ++i) {
+      t = static_cast<u128>(r.v[i]) - b2;
+      r.v[i] = static_cast<u64>(t);
+      b2 = static_cast<u64>(t >> 64) & 1;
+    }
+    borrow = b2;
+  }
+  return r;
+}
+
+inline Fe neg(const Fe& a) { return sub(zero(), a); }
+
+// Folds a 1024-bit product: high half times 569 onto the low half, twice.
+inline Fe reduce_wide(const u64 w[16]) {
+  Fe r;
+  u64 c = 0;
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    u128 t = static_cast<u128>(w[8 + i]) * kFold + w[i] + c;
+    r.v[i] = static_cast<u64>(t);
+    c = static_cast<u64>(t >> 64);
+  }
+  fold_carry(r, c);
+  return r;
+}
+
+inline Fe mul(const Fe& a, const Fe& b) {
+  u64 w[16];
+  {
+    u64 c = 0;
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) {
+      u128 t = static_cast<u128>(a.v[0]) * b.v[j] + c;
+      w[j] = static_cast<u64>(t);
+      c = static_cast<u64>(t >> 64);
+    }
+    w[8] = c;
+  }
+#pragma GCC unroll 7
+  for (int i = 1; i < 8; ++i) {
+    u64 c = 0;
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) {
+      u128 t = static_cast<u128>(a.v[i]) * b.v[j] + w[i + j] + c;
+      w[i + j] = static_cast<u64>(t);
+      c = static_cast<u64>(t >> 64);
+    }
+    w[i + 8] = c;
+  }
+  return reduce_wide(w);
+}
+
+inline Fe sqr(const Fe& a) {
+  u64 w[16] = {};
+  // Products below the diagonal once, then doubled, then the squares.
+#pragma GCC unroll 7
+  for (int i = 0; i < 7; ++i) {
+    u64 c = 0;
+#pragma GCC unroll 7
+    for (int j = i + 1; j < 8; ++j) {
+      u128 t = static_cast<u128>(a.v[i]) * a.v[j] + w[i + j] + c;
+      w[i + j] = static_cast<u64>(t);
+      c = static_cast<u64>(t >> 64);
+    }
+    w[i + 8] = c;
+  }
+  w[15] = w[14] >> 63;
+#pragma GCC unroll 14
+  for (int i = 14; i > 0; --i) w[i] = (w[i] << 1) | (w[i - 1] >> 63);
+  w[0] <<= 1;
+  u64 c = 0;
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    u128 s = static_cast<u128>(a.v[i]) * a.v[i];
+    u128 t = static_cast<u128>(w[2 * i]) + static_cast<u64>(s) + c;
+    w[2 * i] = static_cast<u64>(t);
+    t = static_cast<u128>(w[2 * i + 1]) + static_cast<u64>(s >> 64) + static_cast<u64>(t >> 64);
+    w[2 * i + 1] = static_cast<u64>(t);
+    c = static_cast<u64>(t >> 64);
+  }
+  return reduce_wide(w);
+}
+
+// a times a small constant (below 2^32).
+inline Fe mul_small(const Fe& a, u64 k) {
+  Fe r;
+  u64 c = 0;
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    u128 t = static_cast<u128>(a.v[i]) * k + c;
+    r.v[i] = static_cast<u64>(t);
+    c = static_cast<u64>(t >> 64);
+  }
+  fold_carry(r, c);
+  return r;
+}
+
+// The representative in [0, p): a >= p exactly when a + 569 reaches 2^512.
+inline Fe canonical(const Fe& a) {
+  Fe t;
+  u64 c = kFold;
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    u128 s = static_cast<u128>(a.v[i]) + c;
+    t.v[i] = static_cast<u64>(s);
+    c = static_cast<u64>(s >> 64);
+  }
+  const u64 mask = 0 - c;
+  Fe r;
+  for (int i = 0; i < 8; ++i) r.v[i] = (t.v[i] & mask) | (a.v[i] & ~mask);
+  return r;
+}
+
+// All ones when a is 0 modulo p, else 0.
+inline u64 is_zero_mask(const Fe& a) {
+  const Fe r = canonical(a);
+  u64 acc = 0;
+  for (int i = 0; i < 8; ++i) acc |= r.v[i];
+  // acc == 0 exactly when neither acc nor -acc has its top bit set.
+  return ((acc | (0 - acc)) >> 63) - 1;
+}
+
+inline u64 equal_mask(const Fe& a, const Fe& b) { return is_zero_mask(sub(a, b)); }
+
+// r = mask ? a : r, for a mask of all ones or all zeros.
+inline void cmov(Fe& r, const Fe& a, u64 mask) {
+  for (int i = 0; i < 8; ++i) r.v[i] ^= (r.v[i] ^ a.v[i]) & mask;
+}
+
+// Conversions for values in [0, 2^512); the BigInt side is variable time.
+Fe from_bigint(const BigInt& x);
+BigInt to_bigint(const Fe& a);
+// The inverse modulo p, 0 for 0; variable time, for public or blinded values.
+Fe invert_vartime(const Fe& a);
+
+}  // namespace tolvern::field

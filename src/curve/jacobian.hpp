@@ -1,0 +1,51 @@
+#pragma once
+// Points of the built-in curve (a = -3) in Jacobian coordinates (X/Z^2, Y/Z^3),
+// Z = 0 standing for the point at infinity.
+#include <optional>
+#include <span>
+
+#include "curve/field.hpp"
+#include "curve/point.hpp"
+
+namespace tolvern::jacobian {
+
+using field::Fe;
+using field::u64;
+
+struct Affine {
+  Fe x;
+  Fe y;
+};
+
+struct Jacobian {
+  Fe X;
+  Fe Y;
+  Fe Z;
+};
+
+inline Jacobian from_affine(const Affine& a) { return Jacobian{a.x, a.y, field::one()}; }
+inline Jacobian infinity() { return Jacobian{field::one(), field::one(), field::zero()}; }
+
+Jacobian dbl(const Jacobian& P);
+// P + A for A not at infinity, correct only when P is not at infinity and P != +-A.
+Jacobian add_mixed(const Jacobian& P, const Affine& A);
+// P + A for A not at infinity and any P, with no branch on the values: also
+// right for P = A (a doubling) and P = -A (infinity) and P at infinity.
+Jacobian add_mixed_complete(const Jacobian& P, const Affine& A);
+// P + A for any P, with branches: for public values only.
+Jacobian add_mixed_vartime(const Jacobian& P, const Affine& A);
+
+Affine negate(const Affine& A);
+// Constant-time negation of A when mask is all ones.
+void cneg(Affine& A, u64 mask);
+
+// Affine form of public points, one field inversion for all of them; points at
+// infinity are not allowed.
+void normalize_all(std::span<const Jacobian> in, std::span<Affine> out);
+// Affine point with canonical coordinates; absent at infinity. Variable time.
+std::optional<Affine> to_affine_vartime(const Jacobian& P);
+
+Affine from_point(const Point& P);  // coordinates already in [0, p)
+Point to_point(const Affine& A);
+
+}  // namespace tolvern::jacobian

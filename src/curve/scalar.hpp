@@ -1,0 +1,38 @@
+#pragma once
+// Scalars of up to 513 bits on nine limbs, and their recodings for the
+// multiplication routines.
+#include <cstdint>
+#include <vector>
+
+#include "curve/bigint.hpp"
+
+namespace tolvern::scalar {
+
+using u64 = std::uint64_t;
+
+struct Scalar {
+  u64 v[9];
+};
+
+// k in [0, 2^512), read limb by limb without looking at the values.
+Scalar from_bigint(const BigInt& k);
+BigInt to_bigint(const Scalar& k);
+
+// k mod q for k < 2^512 (< 2q), constant time.
+Scalar reduce_once(const Scalar& k);
+// All ones when k is 0, constant time.
+u64 is_zero_mask(const Scalar& k);
+// k, or k + q when k is even: an odd scalar in [1, 2q) with the same multiple of
+// a point of order q, for k in [1, q). Constant time.
+Scalar make_odd(const Scalar& k);
+
+// Digits d[0..count) of an odd k < 2^513, every one odd in [-(2^w - 1), 2^w - 1],
+// with k = sum d[i] 2^(w i) and the top one positive. Constant time.
+std::vector<int> regular_digits(Scalar k, int w, int count);
+// Digits needed by regular_digits for a scalar below 2^513.
+constexpr int regular_digit_count(int w) { return (513 + w - 1) / w; }
+
+// Width-w NAF of k >= 0, least significant first; variable time.
+std::vector<int> wnaf(const BigInt& k, int w);
+
+}  // namespace tolvern::scalar
