@@ -50,21 +50,20 @@ bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {
   const BigInt e = hash_scalar(hash, curve.q);
   const BigInt sx = vec2bigint(slice(signature, 0, kHalf));
   const BigInt sy = vec2bigint(slice(signature, kHalf, 2 * kHalf));
+  // e lies in [1, q) and q is prime: the gcd inverse equals e^(q-2) mod q.
   BigInt v;
-  const BigInt exponent = curve.q - 2;
-  mpz_powm(v.get_mpz_t(), e.get_mpz_t(), exponent.get_mpz_t(), curve.q.get_mpz_t());
+  mpz_invert(v.get_mpz_t(), e.get_mpz_t(), curve.q.get_mpz_t());
   const BigInt z1 = modulus(sy * v, curve.q);
   const BigInt z2 = modulus(-sx * v, curve.q);
 
-  const std::optional<Point> c1 = curve.multiply(z1, curve.g);
-  if (!c1) return false;
-  // The verifying key is read only once z1*g exists: a short key is never
-  // looked at when the signature already fails.
+  // c1 = z1*g is absent exactly for z1 = 0, as z1 < q. The verifying key is
+  // read only once c1 exists: a short key is never looked at when the
+  // signature already fails.
+  if (z1 == 0) return false;
   const Point vk{vec2bigint(slice(verifying_key, 0, kHalf)),
                  vec2bigint(slice(verifying_key, kHalf, 2 * kHalf))};
-  const std::optional<Point> c2 = curve.multiply(z2, vk);
-  if (!c2) return false;
-  const std::optional<Point> c = curve.add_point(*c1, *c2);
+  // add_point(z1*g, z2*vk), absent when either product or the sum is.
+  const std::optional<Point> c = curve.multiply_add(z1, z2, vk);
   if (!c) return false;
   return modulus(c->x, curve.q) == sx;
 }
