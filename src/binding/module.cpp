@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "binding/compat.hpp"
 #include "binding/display.hpp"
 #include "binding/entry.hpp"
 #include "binding/error_value.hpp"
