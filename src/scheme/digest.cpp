@@ -1,31 +1,25 @@
 #include "scheme/digest.hpp"
 
-#include <nettle/streebog.h>
-
-#include <algorithm>
 #include <optional>
 
 #include "common/panic.hpp"
+#include "scheme/streebog.hpp"
 
 namespace tolvern {
 
 namespace {
 
-// nettle's Streebog reads the message least significant byte first and writes
-// the hash the same way; the module speaks most significant byte first.
+// Streebog512 reads the message least significant byte first and writes the
+// hash the same way; the module speaks most significant byte first.
 struct StreebogState {
-  streebog512_ctx ctx;
-  StreebogState() { streebog512_init(&ctx); }
+  Streebog512 hash;
   void absorb_reversed(const Bytes& chunk) {
     Bytes reversed(chunk.rbegin(), chunk.rend());
-    streebog512_update(&ctx, reversed.size(), reversed.data());
+    hash.update(reversed.data(), reversed.size());
   }
-  // Finishes this state; callers that must keep going finish a copy.
-  Bytes finish() {
-    Bytes out(STREEBOG512_DIGEST_SIZE);
-    streebog512_digest(&ctx, out.size(), out.data());
-    std::reverse(out.begin(), out.end());
-    return out;
+  Bytes finish() const {
+    const Streebog512::Digest out = hash.finish();
+    return Bytes(out.rbegin(), out.rend());
   }
 };
 
@@ -51,8 +45,7 @@ void digest_update(Bytes bytes) {
 
 Bytes digest_finalize() {
   if (!HASHER) return {};
-  StreebogState copy = *HASHER;
-  return copy.finish();
+  return HASHER->finish();
 }
 
 }  // namespace tolvern
