@@ -26,12 +26,6 @@ std::string type_qualname(PyObject* object) {
   return "<failed to extract type name>";
 }
 
-ErrorValue type_refusal(PyObject* object, const char* target) {
-  return ErrorValue::with_message(PyExc_TypeError, "'" + type_qualname(object) +
-                                                       "' object cannot be converted to '" +
-                                                       target + "'");
-}
-
 ErrorValue taken_error() { return ErrorValue(take_error()); }
 
 Bytes copy_buffer(const char* data, Py_ssize_t size) {
@@ -48,6 +42,12 @@ PyObject* checked_result(PyObject* object) {
 }
 
 }  // namespace
+
+ErrorValue type_refusal(PyObject* object, const char* target) {
+  return ErrorValue::with_message(PyExc_TypeError, "'" + type_qualname(object) +
+                                                       "' object cannot be converted to '" +
+                                                       target + "'");
+}
 
 Bytes extract_sequence(PyObject* object) {
   // bytes and bytearray themselves hold exactly the bytes iteration would yield.

@@ -15,6 +15,9 @@ Bytes extract_sequence(PyObject* object);
 // The UTF-8 form of a str (or str subclass), U+0000 included.
 std::string extract_text_value(PyObject* object);
 
+// TypeError "'TYPE' object cannot be converted to 'TARGET'".
+ErrorValue type_refusal(PyObject* object, const char* target);
+
 // A TypeError gets the prefix "argument 'NAME': " (keeping its cause);
 // every other error passes unchanged.
 ErrorValue argument_extraction_error(const char* name, ErrorValue error);

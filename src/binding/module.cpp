@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "binding/display.hpp"
+#include "binding/conversions.hpp"
 #include "binding/entry.hpp"
 #include "binding/error_value.hpp"
 #include "binding/functions.hpp"
@@ -28,14 +28,6 @@ constexpr const char* kSubinterpreterMessage =
 
 ErrorValue taken_error() { return ErrorValue(binding::take_error()); }
 
-ErrorValue not_a(PyObject* object, const char* target) {
-  PyRef qualname = PyRef::steal(PyType_GetQualName(Py_TYPE(object)));
-  std::string name = qualname ? binding::utf8_lossy(qualname.get()) : "<failed to extract type name>";
-  PyErr_Clear();
-  return ErrorValue::with_message(PyExc_TypeError,
-                                  "'" + name + "' object cannot be converted to '" + target + "'");
-}
-
 // The module's __all__, made on the first registration.
 PyRef all_list(PyObject* module) {
   PyRef all = PyRef::steal(PyObject_GetAttrString(module, "__all__"));
@@ -47,7 +39,7 @@ PyRef all_list(PyObject* module) {
     all = PyRef::steal(PyList_New(0));
     if (!all || PyObject_SetAttrString(module, "__all__", all.get()) < 0) throw taken_error();
   }
-  if (!PyList_Check(all.get())) throw not_a(all.get(), "PyList");
+  if (!PyList_Check(all.get())) throw binding::type_refusal(all.get(), "PyList");
   return all;
 }
 
@@ -63,7 +55,7 @@ void add_function(PyObject* module, const PyMethodDef& row) {
 
   PyRef name = PyRef::steal(PyObject_GetAttrString(function.get(), "__name__"));
   if (!name) throw taken_error();
-  if (!PyUnicode_Check(name.get())) throw not_a(name.get(), "PyString");
+  if (!PyUnicode_Check(name.get())) throw binding::type_refusal(name.get(), "PyString");
 
   PyRef all = all_list(module);
   if (PyList_Append(all.get(), name.get()) < 0) {

@@ -71,27 +71,26 @@ def test_import_again_and_after_removal_returns_the_first_module():
         sys.modules["tolvern"] = tolvern
 
 
-SECOND_INTERPRETER = {
-    # 3.12 and later refuse a single-phase module in an isolated interpreter
-    # before its init runs; the legacy configuration lets the module's guard decide.
-    "modern": """
-import tolvern, _interpreters
-failure = _interpreters.exec(_interpreters.create("legacy"), "import tolvern")
-print(failure.type.__name__ + ": " + failure.msg)
-""",
-    "3.11": """
-import tolvern, _xxsubinterpreters as interpreters
-try:
-    interpreters.run_string(interpreters.create(), "import tolvern")
-except interpreters.RunFailedError as failure:
-    print(str(failure).replace("<class 'ImportError'>", "ImportError"))
-""",
-}
+# 3.12 and later refuse a single-phase module in an isolated interpreter before
+# its init runs; the legacy, non-isolated configuration lets the module's guard decide.
+SECOND_INTERPRETER = """
+import sys, tolvern
+if sys.version_info >= (3, 13):
+    import _interpreters
+    failure = _interpreters.exec(_interpreters.create("legacy"), "import tolvern")
+    print(failure.type.__name__ + ": " + failure.msg)
+else:
+    import _xxsubinterpreters as interpreters
+    options = {"isolated": False} if sys.version_info >= (3, 12) else {}
+    try:
+        interpreters.run_string(interpreters.create(**options), "import tolvern")
+    except interpreters.RunFailedError as failure:
+        print(str(failure).replace("<class 'ImportError'>", "ImportError"))
+"""
 
 
 def test_second_interpreter_cannot_import(run_python):
-    code = SECOND_INTERPRETER["3.11" if sys.version_info < (3, 12) else "modern"]
-    result = run_python(code)
+    result = run_python(SECOND_INTERPRETER)
     assert result.returncode == 0, result.stderr
     assert result.stdout.startswith(
         "ImportError: PyO3 modules do not yet support subinterpreters, see ")
