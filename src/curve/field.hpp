@@ -7,7 +7,14 @@
 
 #include "curve/bigint.hpp"
 
+// w[0..16) = a * b on processors with MULX and ADX (kMulxAdx).
+extern "C" void tolvern_mul512_adx(std::uint64_t* w, const std::uint64_t* a, const std::uint64_t* b);
+
 namespace tolvern::field {
+
+// Whether the processor has MULX and ADX. Read before its initialiser has run
+// (from another static initialiser) it is false: the portable product.
+extern const bool kMulxAdx;
 
 using u64 = std::uint64_t;
 __extension__ using u128 = unsigned __int128;
@@ -94,8 +101,7 @@ inline Fe reduce_wide(const u64 w[16]) {
   return r;
 }
 
-inline Fe mul(const Fe& a, const Fe& b) {
-  u64 w[16];
+inline void mul_wide_portable(u64 w[16], const Fe& a, const Fe& b) {
   {
     u64 c = 0;
 #pragma GCC unroll 8
@@ -117,6 +123,18 @@ inline Fe mul(const Fe& a, const Fe& b) {
     }
     w[i + 8] = c;
   }
+}
+
+inline Fe mul_portable(const Fe& a, const Fe& b) {
+  u64 w[16];
+  mul_wide_portable(w, a, b);
+  return reduce_wide(w);
+}
+
+inline Fe mul(const Fe& a, const Fe& b) {
+  u64 w[16];
+  if (kMulxAdx) tolvern_mul512_adx(w, a.v, b.v);
+  else mul_wide_portable(w, a, b);
   return reduce_wide(w);
 }
 
@@ -149,6 +167,17 @@ inline Fe sqr(const Fe& a) {
     c = static_cast<u64>(t >> 64);
   }
   return reduce_wide(w);
+}
+
+// a * 2^s for 1 <= s <= 8: the bits shifted out fold back times 569.
+inline Fe shl(const Fe& a, int s) {
+  Fe r;
+  const u64 carry = a.v[7] >> (64 - s);
+#pragma GCC unroll 7
+  for (int i = 7; i > 0; --i) r.v[i] = (a.v[i] << s) | (a.v[i - 1] >> (64 - s));
+  r.v[0] = a.v[0] << s;
+  fold_carry(r, carry);
+  return r;
 }
 
 // a times a small constant (below 2^32).

@@ -48,6 +48,7 @@ TEST(Field, ArithmeticAgreesWithExactIntegers) {
       ASSERT_EQ(sum % kP, modulus(x + y, kP)) << x << " + " << y;
       ASSERT_EQ(difference % kP, modulus(x - y, kP)) << x << " - " << y;
       ASSERT_EQ(product % kP, modulus(x * y, kP)) << x << " * " << y;
+      ASSERT_EQ(value(field::mul_portable(a, b)), product) << x << " * " << y;
       ASSERT_EQ(field::equal_mask(a, b) != 0, modulus(x - y, kP) == 0) << x << " = " << y;
     }
   }
