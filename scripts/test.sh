@@ -26,7 +26,7 @@ ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
 step "build and test with Python 3.13"
 python313=$("$root/scripts/build_python313.sh" | tail -n1)
 cmake -S "$root" -B "$root/build-py313" -G Ninja -DTOLVERN_WERROR=ON -DPython3_EXECUTABLE="$python313"
-ninja -C "$root/build-py313"
+ninja -C "$root/build-py313" tolvern_module
 ctest --test-dir "$root/build-py313" --output-on-failure -R "^binding_pytest$"
 
 step "all tests passed"
