@@ -4,6 +4,9 @@
 // zero test goes through canonical() first. Nothing here branches on a value
 // or indexes memory by one, so the routines suit secret data.
 #include <cstdint>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "curve/bigint.hpp"
 
@@ -21,6 +24,31 @@ __extension__ using u128 = unsigned __int128;
 
 inline constexpr u64 kFold = 569;  // 2^512 mod p
 
+// Add and subtract with carry; on x86-64 the intrinsics give plain adc/sbb chains.
+inline u64 addc(u64 a, u64 b, unsigned char& carry) {
+#if defined(__x86_64__)
+  unsigned long long r;
+  carry = _addcarry_u64(carry, a, b, &r);
+  return r;
+#else
+  const u128 t = static_cast<u128>(a) + b + carry;
+  carry = static_cast<unsigned char>(t >> 64);
+  return static_cast<u64>(t);
+#endif
+}
+
+inline u64 subb(u64 a, u64 b, unsigned char& borrow) {
+#if defined(__x86_64__)
+  unsigned long long r;
+  borrow = _subborrow_u64(borrow, a, b, &r);
+  return r;
+#else
+  const u128 t = static_cast<u128>(a) - b - borrow;
+  borrow = static_cast<unsigned char>((t >> 64) & 1);
+  return static_cast<u64>(t);
+#endif
+}
+
 struct Fe {
   u64 v[8];
 };
@@ -33,55 +61,37 @@ inline Fe one() {
 }
 
 // 2^512 + x folds to x + 569: add carry * 569 once more; a second wrap leaves a
-// value far below 2^512, so the third fold cannot carry.
+// value far below 2^512, so the last fold touches the lowest limb only.
 inline void fold_carry(Fe& r, u64 carry) {
-  u128 t = static_cast<u128>(r.v[0]) + carry * kFold;
-  r.v[0] = static_cast<u64>(t);
-  u64 c = static_cast<u64>(t >> 64);
-#pragma GCC unroll 8
-  for (int i = 1; i < 8; ++i) {
-    t = static_cast<u128>(r.v[i]) + c;
-    r.v[i] = static_cast<u64>(t);
-    c = static_cast<u64>(t >> 64);
-  }
-  r.v[0] += c * kFold;
+  unsigned char c = 0;
+  r.v[0] = addc(r.v[0], carry * kFold, c);
+#pragma GCC unroll 7
+  for (int i = 1; i < 8; ++i) r.v[i] = addc(r.v[i], 0, c);
+  r.v[0] += static_cast<u64>(c) * kFold;
 }
 
 inline Fe add(const Fe& a, const Fe& b) {
   Fe r;
-  u64 c = 0;
+  unsigned char c = 0;
 #pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) {
-    u128 t = static_cast<u128>(a.v[i]) + b.v[i] + c;
-    r.v[i] = static_cast<u64>(t);
-    c = static_cast<u64>(t >> 64);
-  }
+  for (int i = 0; i < 8; ++i) r.v[i] = addc(a.v[i], b.v[i], c);
   fold_carry(r, c);
   return r;
 }
 
-// a - b; a borrow means 2^512 too much, i.e. 569 too much modulo p.
+// a - b; a borrow means 2^512 too much, i.e. 569 too much modulo p. A second
+// borrow leaves a value near 2^512, so the last step touches the lowest limb only.
 inline Fe sub(const Fe& a, const Fe& b) {
   Fe r;
-  u64 borrow = 0;
+  unsigned char borrow = 0;
 #pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) {
-    u128 t = static_cast<u128>(a.v[i]) - b.v[i] - borrow;
-    r.v[i] = static_cast<u64>(t);
-    borrow = static_cast<u64>(t >> 64) & 1;
-  }
-  for (int round = 0; round < 2; ++round) {
-    u128 t = static_cast<u128>(r.v[0]) - borrow * kFold;
-    r.v[0] = static_cast<u64>(t);
-    u64 b2 = static_cast<u64>(t >> 64) & 1;
-#pragma GCC unroll 8
-    for (int i = 1; i < 8; ++i) {
-      t = static_cast<u128>(r.v[i]) - b2;
-      r.v[i] = static_cast<u64>(t);
-      b2 = static_cast<u64>(t >> 64) & 1;
-    }
-    borrow = b2;
-  }
+  for (int i = 0; i < 8; ++i) r.v[i] = subb(a.v[i], b.v[i], borrow);
+  const u64 first = borrow;
+  borrow = 0;
+  r.v[0] = subb(r.v[0], first * kFold, borrow);
+#pragma GCC unroll 7
+  for (int i = 1; i < 8; ++i) r.v[i] = subb(r.v[i], 0, borrow);
+  r.v[0] -= static_cast<u64>(borrow) * kFold;
   return r;
 }
 
@@ -89,15 +99,19 @@ inline Fe neg(const Fe& a) { return sub(zero(), a); }
 
 // Folds a 1024-bit product: high half times 569 onto the low half, twice.
 inline Fe reduce_wide(const u64 w[16]) {
-  Fe r;
-  u64 c = 0;
+  u64 lo[8], hi[8];
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) {
-    u128 t = static_cast<u128>(w[8 + i]) * kFold + w[i] + c;
-    r.v[i] = static_cast<u64>(t);
-    c = static_cast<u64>(t >> 64);
+    const u128 t = static_cast<u128>(w[8 + i]) * kFold;
+    lo[i] = static_cast<u64>(t);
+    hi[i] = static_cast<u64>(t >> 64);
   }
-  fold_carry(r, c);
+  Fe r;
+  unsigned char c1 = 0, c2 = 0;
+  r.v[0] = addc(w[0], lo[0], c1);
+#pragma GCC unroll 7
+  for (int i = 1; i < 8; ++i) r.v[i] = addc(addc(w[i], lo[i], c1), hi[i - 1], c2);
+  fold_carry(r, hi[7] + c1 + c2);
   return r;
 }
 
@@ -138,6 +152,7 @@ inline Fe mul(const Fe& a, const Fe& b) {
   return reduce_wide(w);
 }
 
+// Squaring stays portable: the MULX product of a by itself is no faster.
 inline Fe sqr(const Fe& a) {
   u64 w[16] = {};
   // Products below the diagonal once, then doubled, then the squares.
@@ -186,7 +201,7 @@ inline Fe mul_small(const Fe& a, u64 k) {
   u64 c = 0;
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) {
-    u128 t = static_cast<u128>(a.v[i]) * k + c;
+    const u128 t = static_cast<u128>(a.v[i]) * k + c;
     r.v[i] = static_cast<u64>(t);
     c = static_cast<u64>(t >> 64);
   }
@@ -197,14 +212,11 @@ inline Fe mul_small(const Fe& a, u64 k) {
 // The representative in [0, p): a >= p exactly when a + 569 reaches 2^512.
 inline Fe canonical(const Fe& a) {
   Fe t;
-  u64 c = kFold;
-#pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) {
-    u128 s = static_cast<u128>(a.v[i]) + c;
-    t.v[i] = static_cast<u64>(s);
-    c = static_cast<u64>(s >> 64);
-  }
-  const u64 mask = 0 - c;
+  unsigned char c = 0;
+  t.v[0] = addc(a.v[0], kFold, c);
+#pragma GCC unroll 7
+  for (int i = 1; i < 8; ++i) t.v[i] = addc(a.v[i], 0, c);
+  const u64 mask = 0 - static_cast<u64>(c);
   Fe r;
   for (int i = 0; i < 8; ++i) r.v[i] = (t.v[i] & mask) | (a.v[i] & ~mask);
   return r;

@@ -10,11 +10,12 @@ Jacobian dbl(const Jacobian& P) {
   const Fe delta = sqr(P.Z);
   const Fe gamma = sqr(P.Y);
   const Fe beta = mul(P.X, gamma);
-  const Fe alpha = mul_small(mul(sub(P.X, delta), add(P.X, delta)), 3);
+  const Fe m = mul(sub(P.X, delta), add(P.X, delta));
+  const Fe alpha = add(shl(m, 1), m);
   Jacobian R;
-  R.X = sub(sqr(alpha), mul_small(beta, 8));
+  R.X = sub(sqr(alpha), shl(beta, 3));
   R.Z = sub(sub(sqr(add(P.Y, P.Z)), gamma), delta);
-  R.Y = sub(mul(alpha, sub(mul_small(beta, 4), R.X)), mul_small(sqr(gamma), 8));
+  R.Y = sub(mul(alpha, sub(shl(beta, 2), R.X)), shl(sqr(gamma), 3));
   return R;
 }
 

@@ -35,6 +35,7 @@ TEST(Field, ArithmeticAgreesWithExactIntegers) {
     EXPECT_EQ(value(field::canonical(a)), modulus(x, kP)) << x;
     EXPECT_EQ(value(field::sqr(a)) % kP, modulus(x * x, kP)) << x;
     EXPECT_EQ(value(field::mul_small(a, 8)) % kP, modulus(8 * x, kP)) << x;
+    for (int s : {1, 2, 3, 8}) EXPECT_EQ(value(field::shl(a, s)) % kP, modulus(x << s, kP)) << x;
     EXPECT_EQ(value(field::neg(a)) % kP, modulus(-x, kP)) << x;
     const BigInt inverse = value(field::invert_vartime(a));
     EXPECT_EQ(modulus(inverse * x, kP), modulus(x, kP) == 0 ? 0 : 1) << x;
