@@ -86,11 +86,12 @@ TOLVERN_AVX512_TARGET inline __m512i permute(__m512i index, __m512i x) {
   return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, x);
 }
 
-TOLVERN_AVX512_TARGET inline __m512i lps(__m512i x) {
+TOLVERN_AVX512_TARGET __attribute__((always_inline)) inline __m512i lps(__m512i x) {
   const __m512i low = _mm512_permutex2var_epi8(load(kPi.data()), x, load(kPi.data() + 64));
   const __m512i high = _mm512_permutex2var_epi8(load(kPi.data() + 128), x, load(kPi.data() + 192));
   const __m512i s = _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
   __m512i p[8];
+#pragma GCC unroll 8
   for (int d = 0; d < 8; ++d) {
     const __m512i gathered = permute(load(kGatherIndices[d].data()), s);
     p[d] = _mm512_gf2p8affine_epi64_epi8(gathered, load(kStepMatrices[d].data()), 0);
@@ -112,6 +113,7 @@ TOLVERN_AVX512_TARGET void compress_avx512(Word512& h, const Word512& n, const W
 
   __m512i key = lps(_mm512_xor_si512(h_t, n_t));
   __m512i state = m_t;
+#pragma GCC unroll 12
   for (const Word512& c : kRoundConstantsT) {
     const __m512i next_state = lps(_mm512_xor_si512(state, key));
     key = lps(_mm512_xor_si512(key, load(c.data())));

@@ -31,6 +31,7 @@ inline std::uint64_t lps_word(const Word512& x, int i) {
 
 // Two independent LPS side by side, so their lookups overlap.
 inline void lps_pair(const Word512& a, Word512& a_out, const Word512& b, Word512& b_out) {
+#pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) {
     a_out[i] = lps_word(a, i);
     b_out[i] = lps_word(b, i);
@@ -39,6 +40,7 @@ inline void lps_pair(const Word512& a, Word512& a_out, const Word512& b, Word512
 
 inline Word512 lps(const Word512& x) {
   Word512 out;
+#pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) out[i] = lps_word(x, i);
   return out;
 }
