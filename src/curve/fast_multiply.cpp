@@ -32,7 +32,7 @@ const EllipticCurve& builtin() {
 
 // Fixed-base tables: row i holds (2j + 1) 16^i B for j = 0..7, so a scalar in
 // regular width-4 digits needs one addition per digit and no doubling.
-constexpr int kCombWidth = 4;
+constexpr int kCombWidth = 6;
 constexpr int kCombRows = scalar::regular_digit_count(kCombWidth);  // 129
 constexpr int kCombEntries = 1 << (kCombWidth - 1);
 
@@ -130,12 +130,17 @@ Affine select(const Affine* row, int count, int d) {
   const u64 sign = static_cast<u64>(static_cast<std::int64_t>(d) >> 63);
   const u64 magnitude = (static_cast<u64>(static_cast<std::int64_t>(d)) ^ sign) - sign;
   const u64 index = magnitude >> 1;
-  Affine out{field::zero(), field::zero()};
+  static_assert(sizeof(Affine) == 16 * sizeof(u64));
+  u64 acc[16] = {};
   for (int j = 0; j < count; ++j) {
     const u64 hit = 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63);
-    field::cmov(out.x, row[j].x, hit);
-    field::cmov(out.y, row[j].y, hit);
+    u64 entry[16];
+    std::memcpy(entry, &row[j], sizeof entry);
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) acc[i] |= entry[i] & hit;
   }
+  Affine out;
+  std::memcpy(&out, acc, sizeof out);
   jacobian::cneg(out, sign);
   return out;
 }

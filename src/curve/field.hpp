@@ -12,6 +12,8 @@
 
 // w[0..16) = a * b on processors with MULX and ADX (kMulxAdx).
 extern "C" void tolvern_mul512_adx(std::uint64_t* w, const std::uint64_t* a, const std::uint64_t* b);
+// r[0..8) = a * b reduced below 2^512, the same value as reduce_wide of the product.
+extern "C" void tolvern_mulmod512_adx(std::uint64_t* r, const std::uint64_t* a, const std::uint64_t* b);
 
 namespace tolvern::field {
 
@@ -146,14 +148,15 @@ inline Fe mul_portable(const Fe& a, const Fe& b) {
 }
 
 inline Fe mul(const Fe& a, const Fe& b) {
-  u64 w[16];
-  if (kMulxAdx) tolvern_mul512_adx(w, a.v, b.v);
-  else mul_wide_portable(w, a, b);
-  return reduce_wide(w);
+  if (kMulxAdx) {
+    Fe r;
+    tolvern_mulmod512_adx(r.v, a.v, b.v);
+    return r;
+  }
+  return mul_portable(a, b);
 }
 
-// Squaring stays portable: the MULX product of a by itself is no faster.
-inline Fe sqr(const Fe& a) {
+inline Fe sqr_portable(const Fe& a) {
   u64 w[16] = {};
   // Products below the diagonal once, then doubled, then the squares.
 #pragma GCC unroll 7
@@ -182,6 +185,15 @@ inline Fe sqr(const Fe& a) {
     c = static_cast<u64>(t >> 64);
   }
   return reduce_wide(w);
+}
+
+inline Fe sqr(const Fe& a) {
+  if (kMulxAdx) {
+    Fe r;
+    tolvern_mulmod512_adx(r.v, a.v, a.v);
+    return r;
+  }
+  return sqr_portable(a);
 }
 
 // a * 2^s for 1 <= s <= 8: the bits shifted out fold back times 569.
