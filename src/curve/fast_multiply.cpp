@@ -1,6 +1,9 @@
 #include "curve/fast_multiply.hpp"
 
 #include <sys/random.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -126,14 +129,21 @@ CombCache& comb_cache() {
 
 // The entry |d| of a row of odd multiples, negated for d < 0, read by a full
 // scan so that the memory touched does not depend on d.
-Affine select(const Affine* row, int count, int d) {
-  const u64 sign = static_cast<u64>(static_cast<std::int64_t>(d) >> 63);
+u64 entry_index(int d, u64& sign) {
+  sign = static_cast<u64>(static_cast<std::int64_t>(d) >> 63);
   const u64 magnitude = (static_cast<u64>(static_cast<std::int64_t>(d)) ^ sign) - sign;
-  const u64 index = magnitude >> 1;
+  return magnitude >> 1;
+}
+
+u64 hit_mask(u64 index, int j) { return 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63); }
+
+Affine select_portable(const Affine* row, int count, int d) {
+  u64 sign;
+  const u64 index = entry_index(d, sign);
   static_assert(sizeof(Affine) == 16 * sizeof(u64));
   u64 acc[16] = {};
   for (int j = 0; j < count; ++j) {
-    const u64 hit = 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63);
+    const u64 hit = hit_mask(index, j);
     u64 entry[16];
     std::memcpy(entry, &row[j], sizeof entry);
 #pragma GCC unroll 16
@@ -143,6 +153,33 @@ Affine select(const Affine* row, int count, int d) {
   std::memcpy(&out, acc, sizeof out);
   jacobian::cneg(out, sign);
   return out;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] Affine select_avx2(const Affine* row, int count, int d) {
+  u64 sign;
+  const u64 index = entry_index(d, sign);
+  __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                    _mm256_setzero_si256()};
+  for (int j = 0; j < count; ++j) {
+    const __m256i hit = _mm256_set1_epi64x(static_cast<long long>(hit_mask(index, j)));
+    const auto* entry = reinterpret_cast<const __m256i*>(&row[j]);
+    for (int i = 0; i < 4; ++i) acc[i] = _mm256_or_si256(acc[i], _mm256_and_si256(_mm256_loadu_si256(entry + i), hit));
+  }
+  Affine out;
+  for (int i = 0; i < 4; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(&out) + i, acc[i]);
+  jacobian::cneg(out, sign);
+  return out;
+}
+
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+Affine select(const Affine* row, int count, int d) {
+#if defined(__x86_64__)
+  if (kAvx2) return select_avx2(row, count, d);
+#endif
+  return select_portable(row, count, d);
 }
 
 // Only the last addition can meet a doubling or the point at infinity: every

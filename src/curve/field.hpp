@@ -147,7 +147,7 @@ inline Fe mul_portable(const Fe& a, const Fe& b) {
   return reduce_wide(w);
 }
 
-inline Fe mul(const Fe& a, const Fe& b) {
+[[gnu::always_inline]] inline Fe mul(const Fe& a, const Fe& b) {
   if (kMulxAdx) {
     Fe r;
     tolvern_mulmod512_adx(r.v, a.v, b.v);
@@ -187,7 +187,7 @@ inline Fe sqr_portable(const Fe& a) {
   return reduce_wide(w);
 }
 
-inline Fe sqr(const Fe& a) {
+[[gnu::always_inline]] inline Fe sqr(const Fe& a) {
   if (kMulxAdx) {
     Fe r;
     tolvern_mulmod512_adx(r.v, a.v, a.v);
