@@ -103,3 +103,26 @@ void FieldMulPortable(benchmark::State& state) {
 BENCHMARK(FieldMulPortable);
 
 }  // namespace
+
+namespace {
+
+// Four independent chains: the cost per product when the processor can overlap them.
+void FieldMulThroughput(benchmark::State& state) {
+  namespace f = tolvern::field;
+  f::Fe a = f::from_bigint(scalar(1)), b = f::from_bigint(scalar(2)), c = f::from_bigint(scalar(3)),
+        d = f::from_bigint(scalar(4)), m = f::from_bigint(scalar(5));
+  for (auto _ : state) {
+    a = f::mul(a, m);
+    b = f::mul(b, m);
+    c = f::mul(c, m);
+    d = f::mul(d, m);
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(d);
+  }
+  state.SetItemsProcessed(4 * state.iterations());
+}
+BENCHMARK(FieldMulThroughput);
+
+}  // namespace

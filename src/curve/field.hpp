@@ -14,6 +14,7 @@
 extern "C" void tolvern_mul512_adx(std::uint64_t* w, const std::uint64_t* a, const std::uint64_t* b);
 // r[0..8) = a * b reduced below 2^512, the same value as reduce_wide of the product.
 extern "C" void tolvern_mulmod512_adx(std::uint64_t* r, const std::uint64_t* a, const std::uint64_t* b);
+extern "C" void tolvern_sqrmod512_adx(std::uint64_t* r, const std::uint64_t* a);
 
 namespace tolvern::field {
 
@@ -190,7 +191,7 @@ inline Fe sqr_portable(const Fe& a) {
 [[gnu::always_inline]] inline Fe sqr(const Fe& a) {
   if (kMulxAdx) {
     Fe r;
-    tolvern_mulmod512_adx(r.v, a.v, a.v);
+    tolvern_sqrmod512_adx(r.v, a.v);
     return r;
   }
   return sqr_portable(a);

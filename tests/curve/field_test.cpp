@@ -34,6 +34,8 @@ TEST(Field, ArithmeticAgreesWithExactIntegers) {
     ASSERT_EQ(value(a), x);
     EXPECT_EQ(value(field::canonical(a)), modulus(x, kP)) << x;
     EXPECT_EQ(value(field::sqr(a)) % kP, modulus(x * x, kP)) << x;
+    EXPECT_EQ(value(field::sqr(a)), value(field::sqr_portable(a))) << x;
+    EXPECT_EQ(value(field::sqr(a)), value(field::mul_portable(a, a))) << x;
     EXPECT_EQ(value(field::mul_small(a, 8)) % kP, modulus(8 * x, kP)) << x;
     for (int s : {1, 2, 3, 8}) EXPECT_EQ(value(field::shl(a, s)) % kP, modulus(x << s, kP)) << x;
     EXPECT_EQ(value(field::neg(a)) % kP, modulus(-x, kP)) << x;
