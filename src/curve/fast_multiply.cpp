@@ -1,6 +1,7 @@
 #include "curve/fast_multiply.hpp"
 
 #include <sys/random.h>
+#include <unistd.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -210,21 +211,41 @@ Jacobian multiply_window(const Affine& B, const scalar::Scalar& k) {
   return acc;
 }
 
-Fe random_nonzero() {
-  for (;;) {
-    std::uint64_t limbs[8];
-    auto* bytes = reinterpret_cast<unsigned char*>(limbs);
+// Random bytes for the blinding, drawn from the kernel a kilobyte at a time;
+// a forked child starts afresh so that it never repeats its parent's values.
+void blinding_bytes(unsigned char* out, std::size_t count) {
+  struct Pool {
+    unsigned char bytes[1024];
+    std::size_t used = sizeof bytes;
+    pid_t owner = 0;
+  };
+  thread_local Pool pool;
+  const pid_t self = getpid();
+  if (pool.owner != self) {
+    pool.owner = self;
+    pool.used = sizeof pool.bytes;
+  }
+  if (pool.used + count > sizeof pool.bytes) {
     std::size_t got = 0;
-    while (got < sizeof limbs) {
-      const ssize_t n = getrandom(bytes + got, sizeof limbs - got, 0);
+    while (got < sizeof pool.bytes) {
+      const ssize_t n = getrandom(pool.bytes + got, sizeof pool.bytes - got, 0);
       if (n < 0) {
         if (errno == EINTR) continue;
         panic(std::string("getrandom failed: ") + std::strerror(errno));
       }
       got += static_cast<std::size_t>(n);
     }
+    pool.used = 0;
+  }
+  std::memcpy(out, pool.bytes + pool.used, count);
+  std::memset(pool.bytes + pool.used, 0, count);
+  pool.used += count;
+}
+
+Fe random_nonzero() {
+  for (;;) {
     Fe b;
-    std::memcpy(b.v, limbs, sizeof limbs);
+    blinding_bytes(reinterpret_cast<unsigned char*>(b.v), sizeof b.v);
     if (!field::is_zero_mask(b)) return b;
   }
 }
@@ -253,6 +274,7 @@ bool is_builtin_curve(const EllipticCurve& curve) {
 
 bool is_valid_point(const Point& P) {
   const EllipticCurve& c = builtin();
+  if (P == c.g) return true;
   if (sgn(P.x) < 0 || sgn(P.y) < 0 || P.x >= c.p || P.y >= c.p) return false;
   const BigInt lhs = P.y * P.y;
   const BigInt rhs = (P.x * P.x + c.a) * P.x + c.b;

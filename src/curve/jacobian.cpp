@@ -24,18 +24,22 @@ namespace {
 // The general formula; also hands back H = U2 - X1 and R = S2 - Y1, whose
 // zeros mark the cases it gets wrong.
 Jacobian add_mixed_parts(const Jacobian& P, const Affine& A, Fe& H, Fe& R) {
+  // Independent products stand next to each other so that they overlap.
   const Fe z1z1 = sqr(P.Z);
   const Fe u2 = mul(A.x, z1z1);
-  const Fe s2 = mul(A.y, mul(P.Z, z1z1));
+  const Fe z1z1z1 = mul(P.Z, z1z1);
   H = sub(u2, P.X);
-  R = sub(s2, P.Y);
+  const Fe s2 = mul(A.y, z1z1z1);
   const Fe hh = sqr(H);
+  R = sub(s2, P.Y);
+  Jacobian out;
+  out.Z = mul(P.Z, H);
+  const Fe rr = sqr(R);
   const Fe hhh = mul(H, hh);
   const Fe v = mul(P.X, hh);
-  Jacobian out;
-  out.X = sub(sub(sqr(R), hhh), add(v, v));
-  out.Y = sub(mul(R, sub(v, out.X)), mul(P.Y, hhh));
-  out.Z = mul(P.Z, H);
+  out.X = sub(sub(rr, hhh), add(v, v));
+  const Fe y1hhh = mul(P.Y, hhh);
+  out.Y = sub(mul(R, sub(v, out.X)), y1hhh);
   return out;
 }
 
@@ -73,7 +77,15 @@ Jacobian add_mixed_vartime(const Jacobian& P, const Affine& A) {
 
 Affine negate(const Affine& A) { return Affine{A.x, neg(A.y)}; }
 
-void cneg(Affine& A, u64 mask) { field::cmov(A.y, neg(A.y), mask); }
+// Table entries are canonical, so p - y needs no fold.
+void cneg(Affine& A, u64 mask) {
+  static constexpr u64 kP0 = ~u64{0} - kFold + 1;  // lowest limb of p; the others are all ones
+  Fe minus;
+  unsigned char borrow = 0;
+  minus.v[0] = subb(kP0, A.y.v[0], borrow);
+  for (int i = 1; i < 8; ++i) minus.v[i] = subb(~u64{0}, A.y.v[i], borrow);
+  field::cmov(A.y, minus, mask);
+}
 
 void normalize_all(std::span<const Jacobian> in, std::span<Affine> out) {
   const std::size_t n = in.size();

@@ -36,7 +36,7 @@ Jacobian add_mixed_complete(const Jacobian& P, const Affine& A);
 Jacobian add_mixed_vartime(const Jacobian& P, const Affine& A);
 
 Affine negate(const Affine& A);
-// Constant-time negation of A when mask is all ones.
+// Constant-time negation of A when mask is all ones; A.y must lie in [0, p).
 void cneg(Affine& A, u64 mask);
 
 // Affine form of public points, one field inversion for all of them; points at
