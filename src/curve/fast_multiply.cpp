@@ -1,12 +1,13 @@
 #include "curve/fast_multiply.hpp"
 
+#include <pthread.h>
 #include <sys/random.h>
-#include <unistd.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -211,18 +212,25 @@ Jacobian multiply_window(const Affine& B, const scalar::Scalar& k) {
   return acc;
 }
 
-// Random bytes for the blinding, drawn from the kernel a kilobyte at a time;
-// a forked child starts afresh so that it never repeats its parent's values.
+// Counts the forks of this process, so that a child never serves bytes its
+// parent has buffered (a pid may come back; this count cannot).
+std::atomic<std::uint64_t> fork_generation{0};
+
+void count_fork() { fork_generation.fetch_add(1, std::memory_order_relaxed); }
+
+// Random bytes for the blinding, drawn from the kernel a kilobyte at a time.
 void blinding_bytes(unsigned char* out, std::size_t count) {
+  static const int registered = pthread_atfork(nullptr, nullptr, count_fork);
+  if (registered != 0) panic("pthread_atfork failed with code " + std::to_string(registered));
   struct Pool {
     unsigned char bytes[1024];
     std::size_t used = sizeof bytes;
-    pid_t owner = 0;
+    std::uint64_t generation = 0;
   };
   thread_local Pool pool;
-  const pid_t self = getpid();
-  if (pool.owner != self) {
-    pool.owner = self;
+  const std::uint64_t generation = fork_generation.load(std::memory_order_relaxed);
+  if (pool.generation != generation) {
+    pool.generation = generation;
     pool.used = sizeof pool.bytes;
   }
   if (pool.used + count > sizeof pool.bytes) {
