@@ -184,14 +184,26 @@ Affine select(const Affine* row, int count, int d) {
   return select_portable(row, count, d);
 }
 
-// Only the last addition can meet a doubling or the point at infinity: every
-// earlier partial sum is a multiple m B with 0 < m < q and m + d, m - d in (0, q).
+// Two chains over the rows, the upper half and the lower half, run side by
+// side and meet in one complete addition at the end. Neither chain can meet
+// a doubling or the point at infinity: the upper one holds 64^i k_i B with
+// 0 < 64 k_(i+1) +- d_i < q at every step; the lower one holds sums of the
+// digits of rows below 43, nonzero and below 2^258 in size, which the next
+// digit (an odd multiple of a lower power of 64) can neither equal nor cancel.
+// Only the meeting can be a doubling (or, for k = q, reach infinity).
 Jacobian multiply_comb(const CombTable& table, const scalar::Scalar& k) {
   const std::vector<int> d = scalar::regular_digits(k, kCombWidth, kCombRows);
-  Jacobian acc = jacobian::from_affine(select(table.row(kCombRows - 1), kCombEntries, d[kCombRows - 1]));
-  for (int i = kCombRows - 2; i >= 1; --i)
-    acc = jacobian::add_mixed(acc, select(table.row(i), kCombEntries, d[static_cast<std::size_t>(i)]));
-  return jacobian::add_mixed_complete(acc, select(table.row(0), kCombEntries, d[0]));
+  constexpr int kSplit = kCombRows / 2;
+  static_assert(kCombRows - kSplit == kSplit, "both chains take the same number of rows");
+  auto digit = [&](int i) { return d[static_cast<std::size_t>(i)]; };
+  Jacobian upper = jacobian::from_affine(select(table.row(kCombRows - 1), kCombEntries, digit(kCombRows - 1)));
+  Jacobian lower = jacobian::from_affine(select(table.row(kSplit - 1), kCombEntries, digit(kSplit - 1)));
+  for (int i = kSplit - 2; i >= 0; --i) {
+    const Affine A = select(table.row(kSplit + i), kCombEntries, digit(kSplit + i));
+    const Affine B = select(table.row(i), kCombEntries, digit(i));
+    jacobian::add_mixed_pair(upper, A, lower, B);
+  }
+  return jacobian::add_complete(upper, lower);
 }
 
 constexpr int kWindow = 5;

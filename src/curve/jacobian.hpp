@@ -32,6 +32,12 @@ Jacobian add_mixed(const Jacobian& P, const Affine& A);
 // P + A for A not at infinity and any P, with no branch on the values: also
 // right for P = A (a doubling) and P = -A (infinity) and P at infinity.
 Jacobian add_mixed_complete(const Jacobian& P, const Affine& A);
+// P + A and Q + B at once, each like add_mixed: two independent chains side by
+// side, so that the processor overlaps their products.
+void add_mixed_pair(Jacobian& P, const Affine& A, Jacobian& Q, const Affine& B);
+// P + Q for P and Q not at infinity, with no branch on the values: also right
+// for P = Q (a doubling) and P = -Q (infinity).
+Jacobian add_complete(const Jacobian& P, const Jacobian& Q);
 // P + A for any P, with branches: for public values only.
 Jacobian add_mixed_vartime(const Jacobian& P, const Affine& A);
 
