@@ -35,7 +35,7 @@ int main() {
   // chains for g (built from q mod 2^258).
   const BigInt low = q % (BigInt(1) << 258);
   std::vector<BigInt> scalars = {rng.get_z_bits(512), rng.get_z_bits(512), q - 10, q - 2, 2, top, 1,
-                                 q - 2 * low, q - 2 * low + (BigInt(1) << 259)};
+                                 q - 2 * low, q - 2 * low - (BigInt(1) << 259)};
   // A point other than g: its first use runs the windowed routine, later ones its table.
   const Point other = *curve.reference_multiply(BigInt(12345), curve.g);
 
