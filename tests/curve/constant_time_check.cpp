@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curve/ec.hpp"
+#include "curve/fast_multiply.hpp"
 
 namespace {
 
@@ -41,6 +42,11 @@ int main() {
 
   int failures = 0;
   for (const BigInt& k : scalars) {
+    if (!tolvern::fast::is_fast_scalar(k)) {
+      std::fprintf(stderr, "scalar outside the constant-time range: %s\n", k.get_str(16).c_str());
+      ++failures;
+      continue;
+    }
     for (const Point* P : {&curve.g, &other}) {
       mark(k, true);
       const std::optional<Point> fast = curve.multiply(k, *P);
