@@ -161,15 +161,21 @@ Affine select_portable(const Affine* row, int count, int d) {
 [[gnu::target("avx2")]] Affine select_avx2(const Affine* row, int count, int d) {
   u64 sign;
   const u64 index = entry_index(d, sign);
-  __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
-                    _mm256_setzero_si256()};
+  __m256i acc0 = _mm256_setzero_si256(), acc1 = acc0, acc2 = acc0, acc3 = acc0;
   for (int j = 0; j < count; ++j) {
     const __m256i hit = _mm256_set1_epi64x(static_cast<long long>(hit_mask(index, j)));
     const auto* entry = reinterpret_cast<const __m256i*>(&row[j]);
-    for (int i = 0; i < 4; ++i) acc[i] = _mm256_or_si256(acc[i], _mm256_and_si256(_mm256_loadu_si256(entry + i), hit));
+    acc0 = _mm256_or_si256(acc0, _mm256_and_si256(_mm256_loadu_si256(entry + 0), hit));
+    acc1 = _mm256_or_si256(acc1, _mm256_and_si256(_mm256_loadu_si256(entry + 1), hit));
+    acc2 = _mm256_or_si256(acc2, _mm256_and_si256(_mm256_loadu_si256(entry + 2), hit));
+    acc3 = _mm256_or_si256(acc3, _mm256_and_si256(_mm256_loadu_si256(entry + 3), hit));
   }
   Affine out;
-  for (int i = 0; i < 4; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(&out) + i, acc[i]);
+  auto* dest = reinterpret_cast<__m256i*>(&out);
+  _mm256_storeu_si256(dest + 0, acc0);
+  _mm256_storeu_si256(dest + 1, acc1);
+  _mm256_storeu_si256(dest + 2, acc2);
+  _mm256_storeu_si256(dest + 3, acc3);
   jacobian::cneg(out, sign);
   return out;
 }
