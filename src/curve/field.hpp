@@ -148,13 +148,14 @@ inline Fe mul_portable(const Fe& a, const Fe& b) {
   return reduce_wide(w);
 }
 
+// One named result on every path, so that the routine writes straight into
+// the caller's variable: a copy would reload its eight limbs, just stored one
+// by one, as wider words and stall on the store forwarding.
 [[gnu::always_inline]] inline Fe mul(const Fe& a, const Fe& b) {
-  if (kMulxAdx) {
-    Fe r;
-    tolvern_mulmod512_adx(r.v, a.v, b.v);
-    return r;
-  }
-  return mul_portable(a, b);
+  Fe r;
+  if (kMulxAdx) tolvern_mulmod512_adx(r.v, a.v, b.v);
+  else r = mul_portable(a, b);
+  return r;
 }
 
 inline Fe sqr_portable(const Fe& a) {
@@ -189,12 +190,10 @@ inline Fe sqr_portable(const Fe& a) {
 }
 
 [[gnu::always_inline]] inline Fe sqr(const Fe& a) {
-  if (kMulxAdx) {
-    Fe r;
-    tolvern_sqrmod512_adx(r.v, a.v);
-    return r;
-  }
-  return sqr_portable(a);
+  Fe r;
+  if (kMulxAdx) tolvern_sqrmod512_adx(r.v, a.v);
+  else r = sqr_portable(a);
+  return r;
 }
 
 // a * 2^s for 1 <= s <= 8: the bits shifted out fold back times 569.
