@@ -131,16 +131,6 @@ Jacobian add_mixed_vartime(const Jacobian& P, const Affine& A) {
 
 Affine negate(const Affine& A) { return Affine{A.x, neg(A.y)}; }
 
-// Table entries are canonical, so p - y needs no fold.
-void cneg(Affine& A, u64 mask) {
-  static constexpr u64 kP0 = ~u64{0} - kFold + 1;  // lowest limb of p; the others are all ones
-  Fe minus;
-  unsigned char borrow = 0;
-  minus.v[0] = subb(kP0, A.y.v[0], borrow);
-  for (int i = 1; i < 8; ++i) minus.v[i] = subb(~u64{0}, A.y.v[i], borrow);
-  field::cmov(A.y, minus, mask);
-}
-
 void normalize_all(std::span<const Jacobian> in, std::span<Affine> out) {
   const std::size_t n = in.size();
   if (n == 0) return;
