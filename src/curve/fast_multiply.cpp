@@ -129,6 +129,9 @@ CombCache& comb_cache() {
   return cache;
 }
 
+// The digits of a secret scalar do not outlive the multiplication.
+void wipe(std::vector<int>& digits) { explicit_bzero(digits.data(), digits.size() * sizeof(int)); }
+
 // The entry |d| of a row of odd multiples, negated for d < 0, read by a full
 // scan so that the memory touched does not depend on d.
 u64 entry_index(int d, u64& sign) {
@@ -198,7 +201,7 @@ Affine select(const Affine* row, int count, int d) {
 // digit (an odd multiple of a lower power of 64) can neither equal nor cancel.
 // Only the meeting can be a doubling (or, for k = q, reach infinity).
 Jacobian multiply_comb(const CombTable& table, const scalar::Scalar& k) {
-  const std::vector<int> d = scalar::regular_digits(k, kCombWidth, kCombRows);
+  std::vector<int> d = scalar::regular_digits(k, kCombWidth, kCombRows);
   constexpr int kSplit = kCombRows / 2;
   static_assert(kCombRows - kSplit == kSplit, "both chains take the same number of rows");
   auto digit = [&](int i) { return d[static_cast<std::size_t>(i)]; };
@@ -209,6 +212,7 @@ Jacobian multiply_comb(const CombTable& table, const scalar::Scalar& k) {
     const Affine B = select(table.row(i), kCombEntries, digit(i));
     jacobian::add_mixed_pair(upper, A, lower, B);
   }
+  wipe(d);
   return jacobian::add_complete(upper, lower);
 }
 
@@ -220,13 +224,14 @@ constexpr int kWindowEntries = 1 << (kWindow - 1);
 // comb leaves only the last addition exposed.
 Jacobian multiply_window(const Affine& B, const scalar::Scalar& k) {
   const std::vector<Affine> table = odd_multiples(B, kWindowEntries);
-  const std::vector<int> d = scalar::regular_digits(k, kWindow, kWindowDigits);
+  std::vector<int> d = scalar::regular_digits(k, kWindow, kWindowDigits);
   Jacobian acc = jacobian::from_affine(select(table.data(), kWindowEntries, d[kWindowDigits - 1]));
   for (int i = kWindowDigits - 2; i >= 0; --i) {
     for (int s = 0; s < kWindow; ++s) acc = jacobian::dbl(acc);
     const Affine A = select(table.data(), kWindowEntries, d[static_cast<std::size_t>(i)]);
     acc = i == 0 ? jacobian::add_mixed_complete(acc, A) : jacobian::add_mixed(acc, A);
   }
+  wipe(d);
   return acc;
 }
 
@@ -324,6 +329,7 @@ std::optional<Point> multiply(const BigInt& k, const Point& P) {
   if (P == c.g) table = g_comb();
   else table = comb_cache().find_or_build(P, A);
   const Jacobian R = table ? multiply_comb(*table, s) : multiply_window(A, s);
+  explicit_bzero(&s, sizeof s);
   return finish_secret(R);
 }
 
