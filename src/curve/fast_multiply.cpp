@@ -29,6 +29,7 @@ using field::Fe;
 using field::u64;
 using jacobian::Affine;
 using jacobian::Jacobian;
+using jacobian::Xyzz;
 
 const EllipticCurve& builtin() {
   static const EllipticCurve curve = EllipticCurve::make_curve_a();
@@ -200,13 +201,13 @@ Affine select(const Affine* row, int count, int d) {
 // digits of rows below 43, nonzero and below 2^258 in size, which the next
 // digit (an odd multiple of a lower power of 64) can neither equal nor cancel.
 // Only the meeting can be a doubling (or, for k = q, reach infinity).
-Jacobian multiply_comb(const CombTable& table, const scalar::Scalar& k) {
+Xyzz multiply_comb(const CombTable& table, const scalar::Scalar& k) {
   std::vector<int> d = scalar::regular_digits(k, kCombWidth, kCombRows);
   constexpr int kSplit = kCombRows / 2;
   static_assert(kCombRows - kSplit == kSplit, "both chains take the same number of rows");
   auto digit = [&](int i) { return d[static_cast<std::size_t>(i)]; };
-  Jacobian upper = jacobian::from_affine(select(table.row(kCombRows - 1), kCombEntries, digit(kCombRows - 1)));
-  Jacobian lower = jacobian::from_affine(select(table.row(kSplit - 1), kCombEntries, digit(kSplit - 1)));
+  Xyzz upper = jacobian::xyzz_from_affine(select(table.row(kCombRows - 1), kCombEntries, digit(kCombRows - 1)));
+  Xyzz lower = jacobian::xyzz_from_affine(select(table.row(kSplit - 1), kCombEntries, digit(kSplit - 1)));
   for (int i = kSplit - 2; i >= 0; --i) {
     const Affine A = select(table.row(kSplit + i), kCombEntries, digit(kSplit + i));
     const Affine B = select(table.row(i), kCombEntries, digit(i));
@@ -281,20 +282,28 @@ Fe random_nonzero() {
   }
 }
 
-// The affine result of a secret multiple: the inversion runs on Z b for a
-// random b, a value unrelated to the scalar, and b is multiplied back in.
-std::optional<Point> finish_secret(const Jacobian& R) {
+// The affine result of a secret multiple x = X / zx, y = Y / zy: the inversion
+// runs on zx zy b for a random b, a value unrelated to the scalar, and b is
+// multiplied back in.
+std::optional<Point> finish_secret(const Fe& X, const Fe& Y, const Fe& zx, const Fe& zy) {
   const Fe b = random_nonzero();
-  Fe zb = field::mul(R.Z, b);
-  TOLVERN_DECLASSIFY(&zb, sizeof zb);
-  if (field::is_zero_mask(zb)) return std::nullopt;
-  const Fe zinv = field::mul(field::invert_vartime(zb), b);
-  const Fe zinv2 = field::sqr(zinv);
-  Affine out{field::canonical(field::mul(R.X, zinv2)),
-             field::canonical(field::mul(R.Y, field::mul(zinv2, zinv)))};
+  const Fe zxzy = field::mul(zx, zy);
+  Fe blinded = field::mul(zxzy, b);
+  TOLVERN_DECLASSIFY(&blinded, sizeof blinded);
+  if (field::is_zero_mask(blinded)) return std::nullopt;
+  const Fe inverse = field::mul(field::invert_vartime(blinded), b);  // 1 / (zx zy)
+  Affine out{field::canonical(field::mul(X, field::mul(inverse, zy))),
+             field::canonical(field::mul(Y, field::mul(inverse, zx)))};
   TOLVERN_DECLASSIFY(&out, sizeof out);
   return jacobian::to_point(out);
 }
+
+std::optional<Point> finish_secret(const Jacobian& R) {
+  const Fe zz = field::sqr(R.Z);
+  return finish_secret(R.X, R.Y, zz, field::mul(zz, R.Z));
+}
+
+std::optional<Point> finish_secret(const Xyzz& R) { return finish_secret(R.X, R.Y, R.ZZ, R.ZZZ); }
 
 }  // namespace
 
@@ -328,7 +337,12 @@ std::optional<Point> multiply(const BigInt& k, const Point& P) {
   const Affine A = P == c.g ? g_affine() : jacobian::from_point(P);
   if (P == c.g) table = g_comb();
   else table = comb_cache().find_or_build(P, A);
-  const Jacobian R = table ? multiply_comb(*table, s) : multiply_window(A, s);
+  if (table) {
+    const Xyzz R = multiply_comb(*table, s);
+    explicit_bzero(&s, sizeof s);
+    return finish_secret(R);
+  }
+  const Jacobian R = multiply_window(A, s);
   explicit_bzero(&s, sizeof s);
   return finish_secret(R);
 }

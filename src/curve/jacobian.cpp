@@ -67,57 +67,75 @@ Jacobian add_mixed_complete(const Jacobian& P, const Affine& A) {
   return sum;
 }
 
-void add_mixed_pair(Jacobian& P, const Affine& A, Jacobian& Q, const Affine& B) {
-  const Fe p_z1z1 = sqr(P.Z);
-  const Fe q_z1z1 = sqr(Q.Z);
-  const Fe p_u2 = mul(A.x, p_z1z1);
-  const Fe q_u2 = mul(B.x, q_z1z1);
-  const Fe p_z1z1z1 = mul(P.Z, p_z1z1);
-  const Fe q_z1z1z1 = mul(Q.Z, q_z1z1);
+void add_mixed_pair(Xyzz& P, const Affine& A, Xyzz& Q, const Affine& B) {
+  const Fe p_u2 = mul(A.x, P.ZZ);
+  const Fe q_u2 = mul(B.x, Q.ZZ);
+  const Fe p_s2 = mul(A.y, P.ZZZ);
+  const Fe q_s2 = mul(B.y, Q.ZZZ);
   const Fe p_h = sub(p_u2, P.X);
   const Fe q_h = sub(q_u2, Q.X);
-  const Fe p_s2 = mul(A.y, p_z1z1z1);
-  const Fe q_s2 = mul(B.y, q_z1z1z1);
-  const Fe p_hh = sqr(p_h);
-  const Fe q_hh = sqr(q_h);
   const Fe p_r = sub(p_s2, P.Y);
   const Fe q_r = sub(q_s2, Q.Y);
-  const Fe p_z3 = mul(P.Z, p_h);
-  const Fe q_z3 = mul(Q.Z, q_h);
+  const Fe p_hh = sqr(p_h);
+  const Fe q_hh = sqr(q_h);
   const Fe p_rr = sqr(p_r);
   const Fe q_rr = sqr(q_r);
   const Fe p_hhh = mul(p_h, p_hh);
   const Fe q_hhh = mul(q_h, q_hh);
   const Fe p_v = mul(P.X, p_hh);
   const Fe q_v = mul(Q.X, q_hh);
+  const Fe p_zz = mul(P.ZZ, p_hh);
+  const Fe q_zz = mul(Q.ZZ, q_hh);
+  const Fe p_zzz = mul(P.ZZZ, p_hhh);
+  const Fe q_zzz = mul(Q.ZZZ, q_hhh);
   const Fe p_x3 = sub(sub(p_rr, p_hhh), add(p_v, p_v));
   const Fe q_x3 = sub(sub(q_rr, q_hhh), add(q_v, q_v));
   const Fe p_y1hhh = mul(P.Y, p_hhh);
   const Fe q_y1hhh = mul(Q.Y, q_hhh);
   const Fe p_t = mul(p_r, sub(p_v, p_x3));
   const Fe q_t = mul(q_r, sub(q_v, q_x3));
-  P = Jacobian{p_x3, sub(p_t, p_y1hhh), p_z3};
-  Q = Jacobian{q_x3, sub(q_t, q_y1hhh), q_z3};
+  P = Xyzz{p_x3, sub(p_t, p_y1hhh), p_zz, p_zzz};
+  Q = Xyzz{q_x3, sub(q_t, q_y1hhh), q_zz, q_zzz};
 }
 
-Jacobian add_complete(const Jacobian& P, const Jacobian& Q) {
-  const Fe z1z1 = sqr(P.Z);
-  const Fe z2z2 = sqr(Q.Z);
-  const Fe u1 = mul(P.X, z2z2);
-  const Fe u2 = mul(Q.X, z1z1);
-  const Fe s1 = mul(P.Y, mul(Q.Z, z2z2));
-  const Fe s2 = mul(Q.Y, mul(P.Z, z1z1));
+// With a = -3, 3 X^2 + a ZZ^2 = 3 (X - ZZ)(X + ZZ).
+Xyzz dbl(const Xyzz& P) {
+  const Fe u = add(P.Y, P.Y);
+  const Fe v = sqr(u);
+  const Fe w = mul(u, v);
+  const Fe s = mul(P.X, v);
+  const Fe t = mul(sub(P.X, P.ZZ), add(P.X, P.ZZ));
+  const Fe m = add(shl(t, 1), t);
+  Xyzz R;
+  R.X = sub(sqr(m), add(s, s));
+  R.Y = sub(mul(m, sub(s, R.X)), mul(w, P.Y));
+  R.ZZ = mul(v, P.ZZ);
+  R.ZZZ = mul(w, P.ZZZ);
+  return R;
+}
+
+Xyzz add_complete(const Xyzz& P, const Xyzz& Q) {
+  const Fe u1 = mul(P.X, Q.ZZ);
+  const Fe u2 = mul(Q.X, P.ZZ);
+  const Fe s1 = mul(P.Y, Q.ZZZ);
+  const Fe s2 = mul(Q.Y, P.ZZZ);
   const Fe H = sub(u2, u1);
   const Fe R = sub(s2, s1);
   const Fe hh = sqr(H);
   const Fe hhh = mul(H, hh);
   const Fe v = mul(u1, hh);
-  Jacobian sum;
+  Xyzz sum;
   sum.X = sub(sub(sqr(R), hhh), add(v, v));
   sum.Y = sub(mul(R, sub(v, sum.X)), mul(s1, hhh));
-  sum.Z = mul(mul(P.Z, Q.Z), H);
-  // H = 0 with R != 0 is P = -Q: the formula already gives Z = 0 there.
-  cmov(sum, dbl(P), is_zero_mask(H) & is_zero_mask(R));
+  sum.ZZ = mul(mul(P.ZZ, Q.ZZ), hh);
+  sum.ZZZ = mul(mul(P.ZZZ, Q.ZZZ), hhh);
+  // H = 0 with R != 0 is P = -Q: the formula already gives ZZ = 0 there.
+  const u64 same = is_zero_mask(H) & is_zero_mask(R);
+  const Xyzz twice = dbl(P);
+  field::cmov(sum.X, twice.X, same);
+  field::cmov(sum.Y, twice.Y, same);
+  field::cmov(sum.ZZ, twice.ZZ, same);
+  field::cmov(sum.ZZZ, twice.ZZZ, same);
   return sum;
 }
 

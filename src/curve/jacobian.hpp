@@ -23,7 +23,18 @@ struct Jacobian {
   Fe Z;
 };
 
+// The same points as (X/ZZ, Y/ZZZ) with ZZ^3 = ZZZ^2, ZZ = 0 at infinity: a
+// mixed addition needs one square fewer than in Jacobian form, and no chain
+// of the comb doubles.
+struct Xyzz {
+  Fe X;
+  Fe Y;
+  Fe ZZ;
+  Fe ZZZ;
+};
+
 inline Jacobian from_affine(const Affine& a) { return Jacobian{a.x, a.y, field::one()}; }
+inline Xyzz xyzz_from_affine(const Affine& a) { return Xyzz{a.x, a.y, field::one(), field::one()}; }
 inline Jacobian infinity() { return Jacobian{field::one(), field::one(), field::zero()}; }
 
 Jacobian dbl(const Jacobian& P);
@@ -32,12 +43,14 @@ Jacobian add_mixed(const Jacobian& P, const Affine& A);
 // P + A for A not at infinity and any P, with no branch on the values: also
 // right for P = A (a doubling) and P = -A (infinity) and P at infinity.
 Jacobian add_mixed_complete(const Jacobian& P, const Affine& A);
-// P + A and Q + B at once, each like add_mixed: two independent chains side by
-// side, so that the processor overlaps their products.
-void add_mixed_pair(Jacobian& P, const Affine& A, Jacobian& Q, const Affine& B);
+// P + A and Q + B at once, each correct only when the point is not at infinity
+// and differs from +-A (+-B): two independent chains side by side, so that the
+// processor overlaps their products.
+void add_mixed_pair(Xyzz& P, const Affine& A, Xyzz& Q, const Affine& B);
 // P + Q for P and Q not at infinity, with no branch on the values: also right
 // for P = Q (a doubling) and P = -Q (infinity).
-Jacobian add_complete(const Jacobian& P, const Jacobian& Q);
+Xyzz add_complete(const Xyzz& P, const Xyzz& Q);
+Xyzz dbl(const Xyzz& P);
 // P + A for any P, with branches: for public values only.
 Jacobian add_mixed_vartime(const Jacobian& P, const Affine& A);
 
