@@ -2,9 +2,6 @@
 
 #include <pthread.h>
 #include <sys/random.h>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include <array>
 #include <atomic>
@@ -20,6 +17,7 @@
 #include "curve/jacobian.hpp"
 #include "curve/modulus.hpp"
 #include "curve/scalar.hpp"
+#include "curve/table_select.hpp"
 
 namespace tolvern::fast {
 
@@ -36,10 +34,10 @@ const EllipticCurve& builtin() {
   return curve;
 }
 
-// Fixed-base tables: row i holds (2j + 1) 16^i B for j = 0..7, so a scalar in
-// regular width-4 digits needs one addition per digit and no doubling.
+// Fixed-base tables: row i holds (2j + 1) 64^i B for j = 0..31, so a scalar
+// in regular width-6 digits needs one addition per digit and no doubling.
 constexpr int kCombWidth = 6;
-constexpr int kCombRows = scalar::regular_digit_count(kCombWidth);  // 129
+constexpr int kCombRows = scalar::regular_digit_count(kCombWidth);  // 86
 constexpr int kCombEntries = 1 << (kCombWidth - 1);
 
 struct CombTable {
@@ -93,17 +91,20 @@ std::shared_ptr<const CombTable> g_comb() {
 }
 
 // Besides g, a point multiplied again and again (the built-in key of the
-// digital converts) earns a table of its own on its second use. The cache is
-// small and fixed in size; it only ever costs memory, never a result.
+// digital converts) earns a table of its own on its second use. There are
+// only two such tables, kept to the end of the process: once they are taken,
+// other points run the windowed routine, so no pattern of calls can make the
+// tables rebuild over and over. Results never depend on the cache.
 class CombCache {
  public:
   std::shared_ptr<const CombTable> find_or_build(const Point& P, const Affine& A) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (Slot& slot : tables_)
+    for (const Slot& slot : tables_)
       if (slot.table && slot.key == P) return slot.table;
-    for (Point& seen : seen_) {
+    if (used_ == tables_.size()) return nullptr;
+    for (const Point& seen : seen_) {
       if (seen == P) {
-        Slot& slot = tables_[next_table_++ % tables_.size()];
+        Slot& slot = tables_[used_++];
         slot.key = P;
         slot.table = build_comb(A);
         return slot.table;
@@ -120,8 +121,8 @@ class CombCache {
   };
   std::mutex mutex_;
   std::array<Slot, 2> tables_;
-  std::array<Point, 8> seen_;
-  std::size_t next_table_ = 0;
+  std::array<Point, 8> seen_;  // (0, 0) when empty: never a valid point
+  std::size_t used_ = 0;
   std::size_t next_seen_ = 0;
 };
 
@@ -132,67 +133,6 @@ CombCache& comb_cache() {
 
 // The digits of a secret scalar do not outlive the multiplication.
 void wipe(std::vector<int>& digits) { explicit_bzero(digits.data(), digits.size() * sizeof(int)); }
-
-// The entry |d| of a row of odd multiples, negated for d < 0, read by a full
-// scan so that the memory touched does not depend on d.
-u64 entry_index(int d, u64& sign) {
-  sign = static_cast<u64>(static_cast<std::int64_t>(d) >> 63);
-  const u64 magnitude = (static_cast<u64>(static_cast<std::int64_t>(d)) ^ sign) - sign;
-  return magnitude >> 1;
-}
-
-u64 hit_mask(u64 index, int j) { return 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63); }
-
-Affine select_portable(const Affine* row, int count, int d) {
-  u64 sign;
-  const u64 index = entry_index(d, sign);
-  static_assert(sizeof(Affine) == 16 * sizeof(u64));
-  u64 acc[16] = {};
-  for (int j = 0; j < count; ++j) {
-    const u64 hit = hit_mask(index, j);
-    u64 entry[16];
-    std::memcpy(entry, &row[j], sizeof entry);
-#pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i) acc[i] |= entry[i] & hit;
-  }
-  Affine out;
-  std::memcpy(&out, acc, sizeof out);
-  jacobian::cneg(out, sign);
-  return out;
-}
-
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] Affine select_avx2(const Affine* row, int count, int d) {
-  u64 sign;
-  const u64 index = entry_index(d, sign);
-  __m256i acc0 = _mm256_setzero_si256(), acc1 = acc0, acc2 = acc0, acc3 = acc0;
-  for (int j = 0; j < count; ++j) {
-    const __m256i hit = _mm256_set1_epi64x(static_cast<long long>(hit_mask(index, j)));
-    const auto* entry = reinterpret_cast<const __m256i*>(&row[j]);
-    acc0 = _mm256_or_si256(acc0, _mm256_and_si256(_mm256_loadu_si256(entry + 0), hit));
-    acc1 = _mm256_or_si256(acc1, _mm256_and_si256(_mm256_loadu_si256(entry + 1), hit));
-    acc2 = _mm256_or_si256(acc2, _mm256_and_si256(_mm256_loadu_si256(entry + 2), hit));
-    acc3 = _mm256_or_si256(acc3, _mm256_and_si256(_mm256_loadu_si256(entry + 3), hit));
-  }
-  Affine out;
-  auto* dest = reinterpret_cast<__m256i*>(&out);
-  _mm256_storeu_si256(dest + 0, acc0);
-  _mm256_storeu_si256(dest + 1, acc1);
-  _mm256_storeu_si256(dest + 2, acc2);
-  _mm256_storeu_si256(dest + 3, acc3);
-  jacobian::cneg(out, sign);
-  return out;
-}
-
-const bool kAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-Affine select(const Affine* row, int count, int d) {
-#if defined(__x86_64__)
-  if (kAvx2) return select_avx2(row, count, d);
-#endif
-  return select_portable(row, count, d);
-}
 
 // Two chains over the rows, the upper half and the lower half, run side by
 // side and meet in one complete addition at the end. Neither chain can meet

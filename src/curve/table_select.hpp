@@ -1,0 +1,19 @@
+#pragma once
+// Constant-time reading of one entry of a row of odd multiples (2j + 1) B:
+// every entry is loaded and masked, so the memory touched does not depend on
+// the digit, and the entry is negated by mask for a negative digit.
+#include "curve/jacobian.hpp"
+
+namespace tolvern::fast {
+
+// The entry for the odd digit d, |d| < 2 count: (|d| / 2)-th entry, negated for
+// d < 0. The entries' y must lie in [0, p).
+jacobian::Affine select(const jacobian::Affine* row, int count, int d);
+
+// The two ways select may take, open to the tests.
+jacobian::Affine select_portable(const jacobian::Affine* row, int count, int d);
+// Only where the processor has AVX2 (has_avx2()).
+jacobian::Affine select_avx2(const jacobian::Affine* row, int count, int d);
+bool has_avx2();
+
+}  // namespace tolvern::fast
