@@ -1,8 +1,9 @@
 #pragma once
 // Arithmetic modulo p = 2^512 - 569 on eight 64-bit limbs, least significant
 // first. Values are kept below 2^512 but not always below p: every equality or
-// zero test goes through canonical() first. Nothing here branches on a value
-// or indexes memory by one, so the routines suit secret data.
+// zero test goes through canonical() first. Apart from the conversions and the
+// inversion, which say so, nothing here branches on a value or indexes memory
+// by one, so the routines suit secret data.
 #include <cstdint>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,9 +11,8 @@
 
 #include "curve/bigint.hpp"
 
-// w[0..16) = a * b on processors with MULX and ADX (kMulxAdx).
-extern "C" void tolvern_mul512_adx(std::uint64_t* w, const std::uint64_t* a, const std::uint64_t* b);
-// r[0..8) = a * b reduced below 2^512, the same value as reduce_wide of the product.
+// On processors with MULX and ADX (kMulxAdx): r[0..8) = a * b, and a * a,
+// reduced below 2^512, the same values as reduce_wide of the product.
 extern "C" void tolvern_mulmod512_adx(std::uint64_t* r, const std::uint64_t* a, const std::uint64_t* b);
 extern "C" void tolvern_sqrmod512_adx(std::uint64_t* r, const std::uint64_t* a);
 
