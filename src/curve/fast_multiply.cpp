@@ -6,7 +6,10 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <span>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,9 +43,18 @@ constexpr int kCombWidth = 6;
 constexpr int kCombRows = scalar::regular_digit_count(kCombWidth);  // 86
 constexpr int kCombEntries = 1 << (kCombWidth - 1);
 
+// Rows start on page boundaries: a row of 32 entries is exactly one 4 KiB page,
+// so each scan touches one page rather than two.
+struct PageFree {
+  void operator()(Affine* p) const { std::free(p); }
+};
+
 struct CombTable {
-  std::vector<Affine> entries;  // kCombRows * kCombEntries
-  const Affine* row(int i) const { return entries.data() + static_cast<std::size_t>(i) * kCombEntries; }
+  static constexpr std::size_t kPage = 4096;
+  static constexpr std::size_t kBytes = sizeof(Affine) * kCombRows * kCombEntries;
+  std::unique_ptr<Affine[], PageFree> entries{
+      static_cast<Affine*>(std::aligned_alloc(kPage, (kBytes + kPage - 1) / kPage * kPage))};
+  const Affine* row(int i) const { return entries.get() + static_cast<std::size_t>(i) * kCombEntries; }
 };
 
 // Odd multiples (2j + 1) B, j = 0..count-1, in affine form.
@@ -75,8 +87,8 @@ std::shared_ptr<const CombTable> build_comb(const Affine& B) {
     base = *jacobian::to_affine_vartime(next);
   }
   auto table = std::make_shared<CombTable>();
-  table->entries.resize(points.size());
-  jacobian::normalize_all(points, table->entries);
+  if (!table->entries) throw std::bad_alloc();
+  jacobian::normalize_all(points, std::span<Affine>(table->entries.get(), points.size()));
   return table;
 }
 
