@@ -76,10 +76,11 @@ std::shared_ptr<const CombTable> build_comb(const Affine& B) {
   points.reserve(static_cast<std::size_t>(kCombRows) * kCombEntries);
   Affine base = B;
   for (int i = 0; i < kCombRows; ++i) {
+    const Affine twice = *jacobian::to_affine_vartime(jacobian::dbl(jacobian::from_affine(base)));
     Jacobian acc = jacobian::from_affine(base);
     points.push_back(acc);
     for (int j = 1; j < kCombEntries; ++j) {
-      acc = jacobian::add_mixed_vartime(jacobian::add_mixed_vartime(acc, base), base);
+      acc = jacobian::add_mixed_vartime(acc, twice);
       points.push_back(acc);
     }
     Jacobian next = jacobian::from_affine(base);
