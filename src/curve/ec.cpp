@@ -52,14 +52,18 @@ bool is_origin(const Point& P) { return P.x == 0 && P.y == 0; }
 }  // namespace
 
 EllipticCurve EllipticCurve::make_curve_a() {
-  EllipticCurve curve;
-  curve.p = parse_hex(kP);
-  curve.a = parse_hex(kA);
-  curve.b = parse_hex(kB);
-  curve.m = parse_hex(kOrder);
-  curve.q = parse_hex(kOrder);
-  curve.g = Point{parse_hex(kGx), parse_hex(kGy)};
-  return curve;
+  // Parsed once per process; every caller still gets a curve of its own.
+  static const EllipticCurve parsed = [] {
+    EllipticCurve curve;
+    curve.p = parse_hex(kP);
+    curve.a = parse_hex(kA);
+    curve.b = parse_hex(kB);
+    curve.m = parse_hex(kOrder);
+    curve.q = parse_hex(kOrder);
+    curve.g = Point{parse_hex(kGx), parse_hex(kGy)};
+    return curve;
+  }();
+  return parsed;
 }
 
 std::optional<Point> EllipticCurve::add_point(const Point& P, const Point& Q) const {

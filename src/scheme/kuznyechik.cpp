@@ -42,10 +42,6 @@ Block xor_blocks(const Block& a, const Block& b) {
   return result;
 }
 
-Block round_function(const Block& block, const Block& round_key) {
-  return linear(substitute(xor_blocks(block, round_key)));
-}
-
 // L is linear, so L(S(x)) is the XOR over byte positions of the image of each
 // byte alone; tabulating those images turns a round into 16 lookups.
 using RoundTable = std::array<std::array<Block, 256>, 16>;
@@ -65,6 +61,31 @@ RoundTable make_round_table() {
 const RoundTable& round_table() {
   static const RoundTable table = make_round_table();
   return table;
+}
+
+// L(S(block)) by sixteen table lookups.
+Block substitute_linear(const Block& block) {
+  const RoundTable& table = round_table();
+  Block result{};
+  for (std::size_t position = 0; position < 16; ++position) {
+    const Block& image = table[position][block[position]];
+    for (std::size_t i = 0; i < 16; ++i) result[i] ^= image[i];
+  }
+  return result;
+}
+
+// The key schedule's constants C_i = L(i), i = 1..32, computed once.
+const std::array<Block, 32>& round_constants() {
+  static const std::array<Block, 32> constants = [] {
+    std::array<Block, 32> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      Block counter{};
+      counter[15] = static_cast<std::uint8_t>(i + 1);
+      values[i] = linear(counter);
+    }
+    return values;
+  }();
+  return constants;
 }
 
 }  // namespace
@@ -93,10 +114,8 @@ std::array<Block, 10> expand_key(const CipherKey& key) {
   keys[1] = right;
   for (std::size_t pair = 1; pair < 5; ++pair) {
     for (std::size_t round = 1; round <= 8; ++round) {
-      Block counter{};
-      counter[15] = static_cast<std::uint8_t>(8 * (pair - 1) + round);
-      const Block constant = linear(counter);
-      Block next = xor_blocks(round_function(left, constant), right);
+      const Block& constant = round_constants()[8 * (pair - 1) + round - 1];
+      Block next = xor_blocks(substitute_linear(xor_blocks(left, constant)), right);
       right = left;
       left = next;
     }
@@ -111,19 +130,11 @@ std::array<Block, 10> expand_key(const CipherKey& key) {
 Kuznyechik::Kuznyechik(const CipherKey& key) : round_keys_(kuznyechik::expand_key(key)) {}
 
 Block Kuznyechik::encrypt(const Block& block) const {
-  const auto& table = kuznyechik::round_table();
   Block state = block;
   for (std::size_t round = 0; round < 9; ++round) {
-    Block next{};
-    for (std::size_t position = 0; position < 16; ++position) {
-      const Block& image =
-          table[position][static_cast<std::uint8_t>(state[position] ^ round_keys_[round][position])];
-      for (std::size_t i = 0; i < 16; ++i) next[i] ^= image[i];
-    }
-    state = next;
+    state = kuznyechik::substitute_linear(kuznyechik::xor_blocks(state, round_keys_[round]));
   }
-  for (std::size_t i = 0; i < 16; ++i) state[i] ^= round_keys_[9][i];
-  return state;
+  return kuznyechik::xor_blocks(state, round_keys_[9]);
 }
 
 }  // namespace tolvern
