@@ -37,14 +37,16 @@ const EllipticCurve& builtin() {
   return curve;
 }
 
-// Fixed-base tables: row i holds (2j + 1) 64^i B for j = 0..31, so a scalar
-// in regular width-6 digits needs one addition per digit and no doubling.
-constexpr int kCombWidth = 6;
-constexpr int kCombRows = scalar::regular_digit_count(kCombWidth);  // 86
+// Fixed-base tables: row i holds (2j + 1) 128^i B for j = 0..63, so a scalar
+// in regular width-7 digits needs one addition per digit and no doubling. Width
+// 7 rather than 6 takes 73 additions instead of 85 for twice the bytes per scan
+// (600 KB in all, within the second-level cache); it pays with a 64-byte scan.
+constexpr int kCombWidth = 7;
+constexpr int kCombRows = scalar::regular_digit_count(kCombWidth);  // 74
 constexpr int kCombEntries = 1 << (kCombWidth - 1);
 
-// Rows start on page boundaries: a row of 32 entries is exactly one 4 KiB page,
-// so each scan touches one page rather than two.
+// Rows start on page boundaries: a row of 64 entries is exactly two 4 KiB
+// pages, so each scan touches two pages rather than three.
 struct PageFree {
   void operator()(Affine* p) const { std::free(p); }
 };
@@ -149,10 +151,10 @@ void wipe(std::vector<int>& digits) { explicit_bzero(digits.data(), digits.size(
 
 // Two chains over the rows, the upper half and the lower half, run side by
 // side and meet in one complete addition at the end. Neither chain can meet
-// a doubling or the point at infinity: the upper one holds 64^i k_i B with
-// 0 < 64 k_(i+1) +- d_i < q at every step; the lower one holds sums of the
-// digits of rows below 43, nonzero and below 2^258 in size, which the next
-// digit (an odd multiple of a lower power of 64) can neither equal nor cancel.
+// a doubling or the point at infinity: the upper one holds 128^i k_i B with
+// 0 < 128 k_(i+1) +- d_i < q at every step; the lower one holds sums of the
+// digits of rows below 37, nonzero and below 2^259 in size, which the next
+// digit (an odd multiple of a lower power of 128) can neither equal nor cancel.
 // Only the meeting can be a doubling (or, for k = q, reach infinity).
 Xyzz multiply_comb(const CombTable& table, const scalar::Scalar& k) {
   std::vector<int> d = scalar::regular_digits(k, kCombWidth, kCombRows);

@@ -1,6 +1,7 @@
 #include "curve/scalar.hpp"
 
 #include <gmp.h>
+#include <string.h>
 
 namespace tolvern::scalar {
 
@@ -62,18 +63,23 @@ Scalar make_odd(const Scalar& k) {
 }
 
 std::vector<int> regular_digits(Scalar k, int w, int count) {
+  // Digit by digit, d = (k mod 2^(w+1)) - 2^w leaves the next k = (k - d) / 2^w
+  // = (k >> w) | 1: every partial k is the bits of k from position w i up, its
+  // lowest bit set. So each digit reads w + 1 bits at a public position.
   std::vector<int> digits(static_cast<std::size_t>(count));
   const u64 window = (u64{1} << (w + 1)) - 1;
-  const u64 half = u64{1} << w;
-  for (int i = 0; i + 1 < count; ++i) {
-    // d = (k mod 2^(w+1)) - 2^w is odd for odd k; k - d clears the low w + 1
-    // bits and sets bit w, so the next k = (k - d) / 2^w is odd again.
-    digits[static_cast<std::size_t>(i)] = static_cast<int>(k.v[0] & window) - static_cast<int>(half);
-    k.v[0] = (k.v[0] & ~window) | half;
-    for (int j = 0; j < 8; ++j) k.v[j] = (k.v[j] >> w) | (k.v[j + 1] << (64 - w));
-    k.v[8] >>= w;
+  const int half = 1 << w;
+  for (int i = 0; i < count; ++i) {
+    const int bit = w * i;
+    const int limb = bit / 64, offset = bit % 64;
+    u64 bits = k.v[limb] >> offset;
+    if (offset != 0 && limb + 1 < 9) bits |= k.v[limb + 1] << (64 - offset);
+    bits |= 1;
+    // The top digit takes all the bits left, positive.
+    digits[static_cast<std::size_t>(i)] =
+        i + 1 < count ? static_cast<int>(bits & window) - half : static_cast<int>(bits);
   }
-  digits[static_cast<std::size_t>(count - 1)] = static_cast<int>(k.v[0]);
+  explicit_bzero(&k, sizeof k);
   return digits;
 }
 

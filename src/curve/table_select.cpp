@@ -22,6 +22,7 @@ u64 hit_mask(u64 index, int j) { return 0 - (((index ^ static_cast<u64>(j)) - 1)
 
 #if defined(__x86_64__)
 const bool kAvx2 = __builtin_cpu_supports("avx2");
+const bool kAvx512 = __builtin_cpu_supports("avx512f");
 #endif
 
 }  // namespace
@@ -70,13 +71,37 @@ bool has_avx2() { return kAvx2; }
   jacobian::cneg(out, sign);
   return out;
 }
+
+bool has_avx512() { return kAvx512; }
+
+// An entry is two 64-byte words; one ternary-logic step keeps acc | (word & hit).
+[[gnu::target("avx512f")]] Affine select_avx512(const Affine* row, int count, int d) {
+  u64 sign;
+  const u64 index = entry_index(d, sign);
+  __m512i acc0 = _mm512_setzero_si512(), acc1 = acc0;
+  for (int j = 0; j < count; ++j) {
+    const __m512i hit = _mm512_set1_epi64(static_cast<long long>(hit_mask(index, j)));
+    const auto* entry = reinterpret_cast<const __m512i*>(&row[j]);
+    acc0 = _mm512_ternarylogic_epi64(acc0, _mm512_loadu_si512(entry + 0), hit, 0xf8);
+    acc1 = _mm512_ternarylogic_epi64(acc1, _mm512_loadu_si512(entry + 1), hit, 0xf8);
+  }
+  Affine out;
+  auto* dest = reinterpret_cast<__m512i*>(&out);
+  _mm512_storeu_si512(dest + 0, acc0);
+  _mm512_storeu_si512(dest + 1, acc1);
+  jacobian::cneg(out, sign);
+  return out;
+}
 #else
 bool has_avx2() { return false; }
 Affine select_avx2(const Affine* row, int count, int d) { return select_portable(row, count, d); }
+bool has_avx512() { return false; }
+Affine select_avx512(const Affine* row, int count, int d) { return select_portable(row, count, d); }
 #endif
 
 Affine select(const Affine* row, int count, int d) {
 #if defined(__x86_64__)
+  if (kAvx512) return select_avx512(row, count, d);
   if (kAvx2) return select_avx2(row, count, d);
 #endif
   return select_portable(row, count, d);

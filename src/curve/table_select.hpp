@@ -15,5 +15,9 @@ jacobian::Affine select_portable(const jacobian::Affine* row, int count, int d);
 // Only where the processor has AVX2 (has_avx2()).
 jacobian::Affine select_avx2(const jacobian::Affine* row, int count, int d);
 bool has_avx2();
+// Only where the processor has AVX-512F (has_avx512()); valgrind's CPU lacks it,
+// so the constant-time check runs the AVX2 way.
+jacobian::Affine select_avx512(const jacobian::Affine* row, int count, int d);
+bool has_avx512();
 
 }  // namespace tolvern::fast

@@ -33,10 +33,13 @@ int main() {
   rng.seed(7);
   // Random scalars, and those that make a complete addition double: the last
   // step of the windowed routine (q - 10, q - 2) and the meeting of the two comb
-  // chains for g (built from q mod 2^258).
+  // chains for g (built from q mod 2^259 for the width-7 comb; q mod 2^258 for
+  // the width-6 one it had before).
   const BigInt low = q % (BigInt(1) << 258);
+  const BigInt low7 = q % (BigInt(1) << 259);
   std::vector<BigInt> scalars = {rng.get_z_bits(512), rng.get_z_bits(512), q - 10, q - 2, 2, top, 1,
-                                 q - 2 * low, q - 2 * low - (BigInt(1) << 259)};
+                                 q - 2 * low, q - 2 * low - (BigInt(1) << 259), q - 2 * low7,
+                                 q - 2 * low7 - (BigInt(1) << 260)};
   // A point other than g: its first use runs the windowed routine, later ones its table.
   const Point other = *curve.reference_multiply(BigInt(12345), curve.g);
 

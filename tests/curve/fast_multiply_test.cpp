@@ -72,30 +72,33 @@ TEST_F(FastMultiplyTest, AgreesWithTheReferenceOnBreakingScalars) {
   }
 }
 
-// The comb for g runs the rows 85..43 and 42..0 of the width-6 recoding as two
-// chains that meet in one addition; these scalars make that meeting a doubling.
+// The comb for g runs the rows 73..37 and 36..0 of the width-7 recoding as two
+// chains that meet in one addition; these scalars make that meeting a doubling
+// (width 6 for the layout it had before).
 TEST_F(FastMultiplyTest, AgreesWhereTheTwoCombChainsMeetInADoubling) {
-  constexpr int kWidth = 6, kRows = scalar::regular_digit_count(kWidth), kSplit = kRows / 2;
-  const BigInt block = pow2(kWidth * kSplit);
-  auto meets_in_doubling = [&](const BigInt& k) {
-    BigInt odd = modulus(k, q);
-    if (mpz_even_p(odd.get_mpz_t())) odd += q;
-    const std::vector<int> d = scalar::regular_digits(scalar::from_bigint(odd), kWidth, kRows);
-    BigInt upper = 0, lower = 0;
-    for (int i = kRows - 1; i >= 0; --i) (i >= kSplit ? upper : lower) += BigInt(d[i]) * pow2(kWidth * i);
-    return modulus(upper - lower, q) == 0;
-  };
-  const BigInt low = modulus(q, block);
-  std::vector<BigInt> candidates;
-  for (const BigInt& base : {BigInt(q - 2 * low), BigInt(q - 2 * low + 2 * block), BigInt(2 * (block - low))})
-    for (int j = -2; j <= 2; ++j) candidates.push_back(base + 2 * j * block);
-  int doublings = 0;
-  for (const BigInt& k : candidates) {
-    if (k < 1 || k >= q) continue;
-    doublings += meets_in_doubling(k);
-    expect_reference(k, g);
+  for (const int kWidth : {6, 7}) {
+    const int kRows = scalar::regular_digit_count(kWidth), kSplit = kRows / 2;
+    const BigInt block = pow2(kWidth * kSplit);
+    auto meets_in_doubling = [&](const BigInt& k) {
+      BigInt odd = modulus(k, q);
+      if (mpz_even_p(odd.get_mpz_t())) odd += q;
+      const std::vector<int> d = scalar::regular_digits(scalar::from_bigint(odd), kWidth, kRows);
+      BigInt upper = 0, lower = 0;
+      for (int i = kRows - 1; i >= 0; --i) (i >= kSplit ? upper : lower) += BigInt(d[i]) * pow2(kWidth * i);
+      return modulus(upper - lower, q) == 0;
+    };
+    const BigInt low = modulus(q, block);
+    std::vector<BigInt> candidates;
+    for (const BigInt& base : {BigInt(q - 2 * low), BigInt(q - 2 * low + 2 * block), BigInt(2 * (block - low))})
+      for (int j = -2; j <= 2; ++j) candidates.push_back(base + 2 * j * block);
+    int doublings = 0;
+    for (const BigInt& k : candidates) {
+      if (k < 1 || k >= q) continue;
+      doublings += meets_in_doubling(k);
+      expect_reference(k, g);
+    }
+    EXPECT_GT(doublings, 0) << "no candidate reached the doubling for width " << kWidth;
   }
-  EXPECT_GT(doublings, 0) << "no candidate reached the doubling";
 }
 
 TEST_F(FastMultiplyTest, OrderIsTheOnlyScalarInRangeWithNoPoint) {

@@ -14,7 +14,7 @@ namespace {
 // for a negative digit, by either way of scanning.
 TEST(TableSelect, EveryDigitReadsItsEntry) {
   const EllipticCurve curve = EllipticCurve::make_curve_a();
-  for (int count : {8, 16, 32}) {
+  for (int count : {8, 16, 32, 64}) {
     std::vector<jacobian::Affine> row;
     for (int j = 0; j < count; ++j)
       row.push_back(jacobian::from_point(*curve.reference_multiply(2 * j + 1, curve.g)));
@@ -23,6 +23,9 @@ TEST(TableSelect, EveryDigitReadsItsEntry) {
       EXPECT_EQ(jacobian::to_point(fast::select_portable(row.data(), count, d)), expected) << d;
       if (fast::has_avx2()) {
         EXPECT_EQ(jacobian::to_point(fast::select_avx2(row.data(), count, d)), expected) << d;
+      }
+      if (fast::has_avx512()) {
+        EXPECT_EQ(jacobian::to_point(fast::select_avx512(row.data(), count, d)), expected) << d;
       }
     }
   }
