@@ -40,7 +40,7 @@ const EllipticCurve& builtin() {
 // Fixed-base tables: row i holds (2j + 1) 128^i B for j = 0..63, so a scalar
 // in regular width-7 digits needs one addition per digit and no doubling. Width
 // 7 rather than 6 takes 73 additions instead of 85 for twice the bytes per scan
-// (600 KB in all, within the second-level cache); it pays with a 64-byte scan.
+// (600 KB in all, within the second-level cache): faster with either vector scan.
 constexpr int kCombWidth = 7;
 constexpr int kCombRows = scalar::regular_digit_count(kCombWidth);  // 74
 constexpr int kCombEntries = 1 << (kCombWidth - 1);
