@@ -1,7 +1,6 @@
 #include "curve/fast_multiply.hpp"
 
 #include <pthread.h>
-#include <sys/random.h>
 
 #include <array>
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/kernel_random.hpp"
 #include "common/panic.hpp"
 #include "curve/declassify.hpp"
 #include "curve/ec.hpp"
@@ -200,9 +200,9 @@ void count_fork() { fork_generation.fetch_add(1, std::memory_order_relaxed); }
 // Random bytes for the blinding, drawn from the kernel a kilobyte at a time.
 void blinding_bytes(unsigned char* out, std::size_t count) {
   static const int registered = pthread_atfork(nullptr, nullptr, count_fork);
-  if (registered != 0) panic("pthread_atfork failed with code " + std::to_string(registered));
+  if (registered != 0) panic("libc::pthread_atfork failed with code " + std::to_string(registered));
   struct Pool {
-    unsigned char bytes[1024];
+    std::uint8_t bytes[1024];
     std::size_t used = sizeof bytes;
     std::uint64_t generation = 0;
   };
@@ -213,15 +213,7 @@ void blinding_bytes(unsigned char* out, std::size_t count) {
     pool.used = sizeof pool.bytes;
   }
   if (pool.used + count > sizeof pool.bytes) {
-    std::size_t got = 0;
-    while (got < sizeof pool.bytes) {
-      const ssize_t n = getrandom(pool.bytes + got, sizeof pool.bytes - got, 0);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        panic(std::string("getrandom failed: ") + std::strerror(errno));
-      }
-      got += static_cast<std::size_t>(n);
-    }
+    fill_from_kernel(pool.bytes, sizeof pool.bytes);
     pool.used = 0;
   }
   std::memcpy(out, pool.bytes + pool.used, count);

@@ -3,6 +3,8 @@
 #include <gmp.h>
 #include <string.h>
 
+#include "curve/limbs.hpp"
+
 namespace tolvern::scalar {
 
 namespace {
@@ -18,17 +20,11 @@ constexpr u64 kQ[9] = {0xcacdb1411f10b275, 0x9b4b38abfad2b85d, 0x6ff22b8d4e05606
 
 Scalar from_bigint(const BigInt& k) {
   Scalar r{};
-  const mpz_srcptr z = k.get_mpz_t();
-  const std::size_t n = mpz_size(z);
-  for (std::size_t i = 0; i < n && i < 8; ++i) r.v[i] = mpz_getlimbn(z, static_cast<mp_size_t>(i));
+  limbs::from_bigint(k, r.v, 8);
   return r;
 }
 
-BigInt to_bigint(const Scalar& k) {
-  BigInt r;
-  mpz_import(r.get_mpz_t(), 9, -1, sizeof(u64), 0, 0, k.v);
-  return r;
-}
+BigInt to_bigint(const Scalar& k) { return limbs::to_bigint(k.v, 9); }
 
 Scalar reduce_once(const Scalar& k) {
   Scalar t;

@@ -1,33 +1,13 @@
 #include "scheme/random.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <cstring>
-#include <string>
 
-#include "common/panic.hpp"
+#include "common/kernel_random.hpp"
 
 namespace tolvern {
 
-namespace {
-
 // Every draw goes to the kernel afresh: no user-space buffer survives a call,
 // so a forked child can never serve bytes that its parent served.
-void fill_from_kernel(std::uint8_t* out, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t got = getrandom(out + done, count - done, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      panic("could not initialize thread_rng: " + std::string(std::strerror(errno)));
-    }
-    done += static_cast<std::size_t>(got);
-  }
-}
-
-}  // namespace
-
 Bytes kernel_random_bytes(std::size_t count) {
   Bytes out(count);
   fill_from_kernel(out.data(), count);
