@@ -10,6 +10,41 @@
 // tolvern_sqrmod512_adx: r[0..8) = a * a folded the same way, from the 28
 // products below the diagonal, doubled, and the 8 squares.
 // System V calling convention; leaf functions.
+
+// The common tail of both routines: the top carry word (rsi) folds back as
+// 569 * rsi, a carry out of the top folds once more, the result is stored
+// and the saved registers come back.
+#define TOLVERN_FOLD_STORE_RETURN \
+    "mov $0, %eax\n" \
+    "adcx %rax, %rsi\n" \
+    "adox %rax, %rsi\n" \
+    "imul $569, %rsi, %rax\n" \
+    "add %rax, %r8\n" \
+    "adc $0, %r9\n" \
+    "adc $0, %r10\n" \
+    "adc $0, %r11\n" \
+    "adc $0, %r12\n" \
+    "adc $0, %r13\n" \
+    "adc $0, %r14\n" \
+    "adc $0, %r15\n" \
+    "sbb %rax, %rax\n" \
+    "and $569, %eax\n" \
+    "add %rax, %r8\n" \
+    "mov %r8, 0(%rdi)\n" \
+    "mov %r9, 8(%rdi)\n" \
+    "mov %r10, 16(%rdi)\n" \
+    "mov %r11, 24(%rdi)\n" \
+    "mov %r12, 32(%rdi)\n" \
+    "mov %r13, 40(%rdi)\n" \
+    "mov %r14, 48(%rdi)\n" \
+    "mov %r15, 56(%rdi)\n" \
+    "pop %r15\n" \
+    "pop %r14\n" \
+    "pop %r13\n" \
+    "pop %r12\n" \
+    "pop %rbx\n" \
+    "ret\n"
+
 asm(
     ".text\n"
     ".p2align 4\n"
@@ -278,35 +313,7 @@ asm(
     "mov -8(%rsp), %r15\n"
     "adcx %rax, %r15\n"
     "adox %rbx, %r15\n"
-    "mov $0, %eax\n"
-    "adcx %rax, %rsi\n"
-    "adox %rax, %rsi\n"
-    "imul $569, %rsi, %rax\n"
-    "add %rax, %r8\n"
-    "adc $0, %r9\n"
-    "adc $0, %r10\n"
-    "adc $0, %r11\n"
-    "adc $0, %r12\n"
-    "adc $0, %r13\n"
-    "adc $0, %r14\n"
-    "adc $0, %r15\n"
-    "sbb %rax, %rax\n"
-    "and $569, %eax\n"
-    "add %rax, %r8\n"
-    "mov %r8, 0(%rdi)\n"
-    "mov %r9, 8(%rdi)\n"
-    "mov %r10, 16(%rdi)\n"
-    "mov %r11, 24(%rdi)\n"
-    "mov %r12, 32(%rdi)\n"
-    "mov %r13, 40(%rdi)\n"
-    "mov %r14, 48(%rdi)\n"
-    "mov %r15, 56(%rdi)\n"
-    "pop %r15\n"
-    "pop %r14\n"
-    "pop %r13\n"
-    "pop %r12\n"
-    "pop %rbx\n"
-    "ret\n"
+    TOLVERN_FOLD_STORE_RETURN
     ".size tolvern_mulmod512_adx, .-tolvern_mulmod512_adx\n"
     ".text\n"
     ".p2align 4\n"
@@ -541,35 +548,7 @@ asm(
     "mov -72(%rsp), %r15\n"
     "adcx %rax, %r15\n"
     "adox %rbx, %r15\n"
-    "mov $0, %eax\n"
-    "adcx %rax, %rsi\n"
-    "adox %rax, %rsi\n"
-    "imul $569, %rsi, %rax\n"
-    "add %rax, %r8\n"
-    "adc $0, %r9\n"
-    "adc $0, %r10\n"
-    "adc $0, %r11\n"
-    "adc $0, %r12\n"
-    "adc $0, %r13\n"
-    "adc $0, %r14\n"
-    "adc $0, %r15\n"
-    "sbb %rax, %rax\n"
-    "and $569, %eax\n"
-    "add %rax, %r8\n"
-    "mov %r8, 0(%rdi)\n"
-    "mov %r9, 8(%rdi)\n"
-    "mov %r10, 16(%rdi)\n"
-    "mov %r11, 24(%rdi)\n"
-    "mov %r12, 32(%rdi)\n"
-    "mov %r13, 40(%rdi)\n"
-    "mov %r14, 48(%rdi)\n"
-    "mov %r15, 56(%rdi)\n"
-    "pop %r15\n"
-    "pop %r14\n"
-    "pop %r13\n"
-    "pop %r12\n"
-    "pop %rbx\n"
-    "ret\n"
+    TOLVERN_FOLD_STORE_RETURN
     ".size tolvern_sqrmod512_adx, .-tolvern_sqrmod512_adx\n"
 );
 
