@@ -94,7 +94,7 @@ namespace {
 void FieldMulPortable(benchmark::State& state) {
   namespace f = tolvern::field;
   f::Fe a = f::from_bigint(scalar(1)), b = f::from_bigint(scalar(2));
-  state.SetLabel(f::kMulxAdx ? "mulx/adx present" : "no mulx/adx");
+  state.SetLabel(f::use_mulx() ? "mulx/adx present" : "no mulx/adx");
   for (auto _ : state) {
     a = f::mul_portable(a, b);
     benchmark::DoNotOptimize(a);

@@ -15,7 +15,7 @@
 
 #include "common/kernel_random.hpp"
 #include "common/panic.hpp"
-#include "curve/declassify.hpp"
+#include "common/declassify.hpp"
 #include "curve/ec.hpp"
 #include "curve/jacobian.hpp"
 #include "curve/modulus.hpp"
@@ -236,12 +236,12 @@ std::optional<Point> finish_secret(const Fe& X, const Fe& Y, const Fe& zx, const
   const Fe b = random_nonzero();
   const Fe zxzy = field::mul(zx, zy);
   Fe blinded = field::mul(zxzy, b);
-  TOLVERN_DECLASSIFY(&blinded, sizeof blinded);
+  declassify(&blinded, sizeof blinded);
   if (field::is_zero_mask(blinded)) return std::nullopt;
   const Fe inverse = field::mul(field::invert_vartime(blinded), b);  // 1 / (zx zy)
   Affine out{field::canonical(field::mul(X, field::mul(inverse, zy))),
              field::canonical(field::mul(Y, field::mul(inverse, zx)))};
-  TOLVERN_DECLASSIFY(&out, sizeof out);
+  declassify(&out, sizeof out);
   return jacobian::to_point(out);
 }
 
@@ -275,7 +275,7 @@ bool is_fast_scalar(const BigInt& k) {
 std::optional<Point> multiply(const BigInt& k, const Point& P) {
   scalar::Scalar s = scalar::reduce_once(scalar::from_bigint(k));
   u64 is_zero = scalar::is_zero_mask(s);
-  TOLVERN_DECLASSIFY(&is_zero, sizeof is_zero);
+  declassify(&is_zero, sizeof is_zero);
   if (is_zero) return std::nullopt;
   s = scalar::make_odd(s);
 

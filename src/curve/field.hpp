@@ -11,16 +11,25 @@
 
 #include "curve/bigint.hpp"
 
-// On processors with MULX and ADX (kMulxAdx): r[0..8) = a * b, and a * a,
+#include "common/cpu.hpp"
+
+// On processors with MULX and ADX (use_mulx()): r[0..8) = a * b, and a * a,
 // reduced below 2^512, the same values as reduce_wide of the product.
 extern "C" void tolvern_mulmod512_adx(std::uint64_t* r, const std::uint64_t* a, const std::uint64_t* b);
 extern "C" void tolvern_sqrmod512_adx(std::uint64_t* r, const std::uint64_t* a);
 
 namespace tolvern::field {
 
-// Whether the processor has MULX and ADX. Read before its initialiser has run
-// (from another static initialiser) it is false: the portable product.
-extern const bool kMulxAdx;
+// The MULX/ADX routines are assembled for x86-64 builds without the address
+// sanitizer, whose instrumentation they would bypass.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMulxBuilt = true;
+#else
+inline constexpr bool kMulxBuilt = false;
+#endif
+
+// Whether the product and square take the MULX/ADX routines.
+inline bool use_mulx() { return kMulxBuilt && cpu::has(cpu::kBmi2Adx); }
 
 using u64 = std::uint64_t;
 __extension__ using u128 = unsigned __int128;
@@ -153,7 +162,7 @@ inline Fe mul_portable(const Fe& a, const Fe& b) {
 // by one, as wider words and stall on the store forwarding.
 [[gnu::always_inline]] inline Fe mul(const Fe& a, const Fe& b) {
   Fe r;
-  if (kMulxAdx) tolvern_mulmod512_adx(r.v, a.v, b.v);
+  if (use_mulx()) tolvern_mulmod512_adx(r.v, a.v, b.v);
   else r = mul_portable(a, b);
   return r;
 }
@@ -191,7 +200,7 @@ inline Fe sqr_portable(const Fe& a) {
 
 [[gnu::always_inline]] inline Fe sqr(const Fe& a) {
   Fe r;
-  if (kMulxAdx) tolvern_sqrmod512_adx(r.v, a.v);
+  if (use_mulx()) tolvern_sqrmod512_adx(r.v, a.v);
   else r = sqr_portable(a);
   return r;
 }

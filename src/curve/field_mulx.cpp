@@ -552,21 +552,12 @@ asm(
     ".size tolvern_sqrmod512_adx, .-tolvern_sqrmod512_adx\n"
 );
 
-namespace tolvern::field {
-
-const bool kMulxAdx = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
-
-}  // namespace tolvern::field
-
 #else
 
-extern "C" void tolvern_mulmod512_adx(std::uint64_t*, const std::uint64_t*, const std::uint64_t*) {}
-extern "C" void tolvern_sqrmod512_adx(std::uint64_t*, const std::uint64_t*) {}
-
-namespace tolvern::field {
-
-const bool kMulxAdx = false;
-
-}  // namespace tolvern::field
+// Never called: use_mulx() is false in such builds.
+extern "C" void tolvern_mulmod512_adx(std::uint64_t*, const std::uint64_t*, const std::uint64_t*) {
+  __builtin_trap();
+}
+extern "C" void tolvern_sqrmod512_adx(std::uint64_t*, const std::uint64_t*) { __builtin_trap(); }
 
 #endif

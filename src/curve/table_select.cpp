@@ -1,6 +1,8 @@
 #include "curve/table_select.hpp"
 
 #include <cstring>
+
+#include "common/cpu.hpp"
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -19,11 +21,6 @@ u64 entry_index(int d, u64& sign) {
 }
 
 u64 hit_mask(u64 index, int j) { return 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63); }
-
-#if defined(__x86_64__)
-const bool kAvx2 = __builtin_cpu_supports("avx2");
-const bool kAvx512 = __builtin_cpu_supports("avx512f");
-#endif
 
 }  // namespace
 
@@ -46,7 +43,7 @@ Affine select_portable(const Affine* row, int count, int d) {
 }
 
 #if defined(__x86_64__)
-bool has_avx2() { return kAvx2; }
+bool has_avx2() { return cpu::has(cpu::kAvx2); }
 
 // Four accumulators held in registers: an array here would go through memory
 // and wait on store forwarding at every entry.
@@ -72,7 +69,7 @@ bool has_avx2() { return kAvx2; }
   return out;
 }
 
-bool has_avx512() { return kAvx512; }
+bool has_avx512() { return cpu::has(cpu::kAvx512f); }
 
 // An entry is two 64-byte words; one ternary-logic step keeps acc | (word & hit).
 [[gnu::target("avx512f")]] Affine select_avx512(const Affine* row, int count, int d) {
@@ -101,8 +98,8 @@ Affine select_avx512(const Affine* row, int count, int d) { return select_portab
 
 Affine select(const Affine* row, int count, int d) {
 #if defined(__x86_64__)
-  if (kAvx512) return select_avx512(row, count, d);
-  if (kAvx2) return select_avx2(row, count, d);
+  if (has_avx512()) return select_avx512(row, count, d);
+  if (has_avx2()) return select_avx2(row, count, d);
 #endif
   return select_portable(row, count, d);
 }

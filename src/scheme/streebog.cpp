@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/cpu.hpp"
 #include "scheme/streebog_constants.hpp"
 
 namespace tolvern {
@@ -52,8 +53,7 @@ void add_bits(Word512& counter, std::uint64_t bits) {
 }  // namespace
 
 bool Streebog512::kernel_available(Kernel kernel) {
-  static const bool avx512 = streebog::avx512_supported();
-  return kernel == Kernel::kPortable || avx512;
+  return kernel == Kernel::kPortable || cpu::has(cpu::kAvx512VbmiGfni);
 }
 
 Streebog512::Kernel Streebog512::best_kernel() {

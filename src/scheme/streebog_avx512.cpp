@@ -124,22 +124,14 @@ TOLVERN_AVX512_TARGET void compress_avx512(Word512& h, const Word512& n, const W
   _mm512_storeu_si512(h.data(), out);
 }
 
-bool avx512_supported() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
-}
-
 }  // namespace tolvern::streebog
 
 #else
 
 namespace tolvern::streebog {
 
-// Never chosen: avx512_supported() says no on other processors.
+// Never chosen: other processors have no AVX-512.
 void compress_avx512(Word512& h, const Word512& n, const Word512& m) { compress_portable(h, n, m); }
-
-bool avx512_supported() { return false; }
 
 }  // namespace tolvern::streebog
 

@@ -75,6 +75,5 @@ constexpr std::uint64_t linear(std::uint64_t word) {
 void compress_portable(Word512& h, const Word512& n, const Word512& m);
 // The same on AVX-512 VBMI and GFNI; only call where the processor has them.
 void compress_avx512(Word512& h, const Word512& n, const Word512& m);
-bool avx512_supported();
 
 }  // namespace tolvern::streebog
