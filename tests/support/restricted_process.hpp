@@ -1,0 +1,68 @@
+#pragma once
+// Runs a body in a forked child whose system calls are narrowed by a seccomp
+// filter, so that tests can see how the library copes without its usual
+// sources. The child ends by SIGALRM should the body spin. Fork from a
+// single-threaded test only; the body's own assertions are lost with the
+// child, so it hands its result back for the parent to check.
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace tolvern::testing {
+
+// The syscalls to refuse, each with the error it fails with; an error of 0
+// makes the call return 0 without doing anything.
+struct Restrictions {
+  struct Refusal {
+    long number;
+    int error;
+  };
+  std::vector<Refusal> refusals;
+
+  Restrictions& refuse(long number, int error);
+  Restrictions& refuse_getrandom(int error);
+  Restrictions& refuse_open(int error);  // open and openat
+};
+
+struct ChildOutcome {
+  enum class Ending { returned, panicked, signalled, failed };
+  Ending ending = Ending::failed;
+  std::vector<std::uint8_t> output;  // what the body returned, if it did
+  std::string message;               // the Panic's message, or why the child failed
+  int signal = 0;                    // when signalled
+};
+
+// For failure messages: how the child ended and what it said.
+std::string describe(const ChildOutcome& outcome);
+void PrintTo(ChildOutcome::Ending ending, std::ostream* os);
+
+// False where the filter cannot be built (it knows x86-64 syscalls only).
+bool restricted_process_supported();
+
+ChildOutcome run_restricted_body(const Restrictions& restrictions,
+                                 const std::function<std::vector<std::uint8_t>()>& body,
+                                 unsigned alarm_seconds);
+
+// body may return nothing or a range of bytes.
+template <typename Body>
+ChildOutcome run_restricted(const Restrictions& restrictions, Body&& body,
+                            unsigned alarm_seconds = 10) {
+  return run_restricted_body(
+      restrictions,
+      [&body]() -> std::vector<std::uint8_t> {
+        if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {
+          body();
+          return {};
+        } else {
+          const auto& result = body();
+          return std::vector<std::uint8_t>(std::begin(result), std::end(result));
+        }
+      },
+      alarm_seconds);
+}
+
+}  // namespace tolvern::testing

@@ -1,0 +1,89 @@
+#include "restricted_process.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "common/panic.hpp"
+
+namespace tolvern::testing {
+namespace {
+
+using Ending = ChildOutcome::Ending;
+
+class RestrictedProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!restricted_process_supported()) GTEST_SKIP() << "no seccomp filter for this architecture";
+  }
+};
+
+TEST_F(RestrictedProcessTest, ReportsHowTheBodyEnded) {
+  const ChildOutcome returned = run_restricted(Restrictions{}, [] { return std::string("out"); });
+  EXPECT_EQ(returned.ending, Ending::returned) << describe(returned);
+  EXPECT_EQ(std::string(returned.output.begin(), returned.output.end()), "out");
+
+  const ChildOutcome panicked = run_restricted(Restrictions{}, [] { panic("stopped here"); });
+  EXPECT_EQ(panicked.ending, Ending::panicked) << describe(panicked);
+  EXPECT_EQ(panicked.message, "stopped here");
+
+  const ChildOutcome spun = run_restricted(
+      Restrictions{},
+      [] {
+        for (;;) ::pause();
+      },
+      1);
+  EXPECT_EQ(spun.ending, Ending::signalled) << describe(spun);
+  EXPECT_EQ(spun.signal, SIGALRM);
+}
+
+// What a refused call gives back, as "result errno"; getrandom's error 0 must
+// be a return of 0 with errno untouched.
+TEST_F(RestrictedProcessTest, RefusedCallsFailAsAsked) {
+  struct Case {
+    const char* name;
+    Restrictions restrictions;
+    long (*call)();
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"getrandom ENOSYS", Restrictions{}.refuse_getrandom(ENOSYS),
+       [] {
+         unsigned char byte;
+         return static_cast<long>(::getrandom(&byte, 1, 0));
+       },
+       "-1 " + std::to_string(ENOSYS)},
+      {"getrandom 0", Restrictions{}.refuse_getrandom(0),
+       [] {
+         unsigned char byte;
+         return static_cast<long>(::getrandom(&byte, 1, 0));
+       },
+       "0 0"},
+      {"openat EACCES", Restrictions{}.refuse_open(EACCES),
+       [] { return static_cast<long>(::open("/dev/null", O_RDONLY | O_CLOEXEC)); },
+       "-1 " + std::to_string(EACCES)},
+#ifdef SYS_open
+      {"open EACCES", Restrictions{}.refuse_open(EACCES),
+       [] { return ::syscall(SYS_open, "/dev/null", O_RDONLY | O_CLOEXEC); },
+       "-1 " + std::to_string(EACCES)},
+#endif
+  };
+  for (const Case& c : cases) {
+    const ChildOutcome outcome = run_restricted(c.restrictions, [&c] {
+      errno = 0;
+      const long result = c.call();
+      return std::to_string(result) + " " + std::to_string(errno);
+    });
+    ASSERT_EQ(outcome.ending, Ending::returned) << c.name << ": " << describe(outcome);
+    EXPECT_EQ(std::string(outcome.output.begin(), outcome.output.end()), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tolvern::testing
