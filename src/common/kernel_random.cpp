@@ -1,7 +1,11 @@
 #include "common/kernel_random.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/random.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -10,16 +14,92 @@
 
 namespace tolvern {
 
-void fill_from_kernel(std::uint8_t* out, std::size_t count) {
+namespace {
+
+// Old kernels lack getrandom and container profiles may refuse it; once it
+// has been seen to be unavailable, later calls go straight to the device.
+std::atomic<bool> g_getrandom_unavailable{false};
+std::atomic<bool> g_pool_ready{false};
+
+[[noreturn]] void fail(const char* reason) {
+  panic(std::string("could not initialize thread_rng: ") + reason);
+}
+
+[[noreturn]] void fail_with_errno() { fail(std::strerror(errno)); }
+
+// Closed on every way out, the aborting ones included.
+class Descriptor {
+ public:
+  explicit Descriptor(const char* path) {
+    do {
+      fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) fail_with_errno();
+  }
+  ~Descriptor() { ::close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// False when getrandom is unavailable; other errors abort.
+bool fill_from_getrandom(std::uint8_t* out, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = getrandom(out + done, count - done, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      panic("could not initialize thread_rng: " + std::string(std::strerror(errno)));
+    const ssize_t got = ::getrandom(out + done, count - done, 0);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (got == 0 || errno == ENOSYS || errno == EPERM) {
+      return false;
+    } else if (errno != EINTR) {
+      fail_with_errno();
     }
-    done += static_cast<std::size_t>(got);
   }
+  return true;
+}
+
+// /dev/urandom serves bytes before the pool is seeded; /dev/random turns
+// readable only once it is.
+void wait_for_pool() {
+  if (g_pool_ready.load(std::memory_order_acquire)) return;
+  const Descriptor random("/dev/random");
+  pollfd ready{random.get(), POLLIN, 0};
+  while (::poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) fail_with_errno();
+  }
+  g_pool_ready.store(true, std::memory_order_release);
+}
+
+void fill_from_device(std::uint8_t* out, std::size_t count) {
+  wait_for_pool();
+  const Descriptor urandom("/dev/urandom");
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(urandom.get(), out + done, count - done);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      // The device never ends, so this has no errno of its own.
+      fail("unexpected situation");
+    } else if (errno != EINTR) {
+      fail_with_errno();
+    }
+  }
+}
+
+}  // namespace
+
+void fill_from_kernel(std::uint8_t* out, std::size_t count) {
+  if (count == 0) return;
+  if (!g_getrandom_unavailable.load(std::memory_order_relaxed)) {
+    if (fill_from_getrandom(out, count)) return;
+    g_getrandom_unavailable.store(true, std::memory_order_relaxed);
+  }
+  fill_from_device(out, count);
 }
 
 }  // namespace tolvern
