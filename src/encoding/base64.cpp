@@ -1,115 +1,124 @@
 #include "encoding/base64.hpp"
 
-#include <array>
 #include <cstddef>
-#include <optional>
 
+#include "common/declassify.hpp"
 #include "common/panic.hpp"
+#include "encoding/base64_exact.hpp"
 
 namespace tolvern {
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-constexpr unsigned char kPad = '=';
-constexpr std::uint8_t kNotSymbol = 0xff;
+// The symbol ranges by masks rather than a table, so that no memory index
+// follows a secret symbol. Every argument stays below 2^31, so bit 31 of a
+// difference is its sign.
 
-constexpr std::array<std::uint8_t, 256> make_values() {
-  std::array<std::uint8_t, 256> values{};
-  values.fill(kNotSymbol);
-  for (std::uint8_t i = 0; i < 64; ++i) values[static_cast<unsigned char>(kAlphabet[i])] = i;
-  return values;
-}
-constexpr std::array<std::uint8_t, 256> kValues = make_values();
-
-bool is_symbol(unsigned char byte) { return kValues[byte] != kNotSymbol; }
-
-[[noreturn]] void fail(const std::string& error,
-                       std::source_location where = std::source_location::current()) {
-  panic(std::string(kUnwrapErr) + ": " + error, where);
+// All ones when lo <= c <= hi, else zero.
+constexpr std::uint32_t range_mask(std::uint32_t c, std::uint32_t lo, std::uint32_t hi) {
+  return (((c - lo) | (hi - c)) >> 31) - 1;
 }
 
-[[noreturn]] void invalid_byte(std::size_t offset, unsigned char byte,
-                               std::source_location where = std::source_location::current()) {
-  fail("InvalidByte(" + std::to_string(offset) + ", " + std::to_string(byte) + ")", where);
+// All ones when v >= bound (bound >= 1), else zero.
+constexpr std::uint32_t at_least_mask(std::uint32_t v, std::uint32_t bound) {
+  return 0u - ((bound - 1 - v) >> 31);
 }
 
-// Appends the bytes whose bits the symbols (2 to 4 of them) spell, most significant first.
-void append_group(Bytes& out, const std::uint8_t* symbols, std::size_t count) {
+// Each step moves the values from bound upward onto the next run of the alphabet.
+constexpr char symbol_of(std::uint32_t value) {
+  std::uint32_t c = value + 'A';
+  c += at_least_mask(value, 26) & static_cast<std::uint32_t>('a' - ('A' + 26));
+  c += at_least_mask(value, 52) & static_cast<std::uint32_t>('0' - ('a' + 26));
+  c += at_least_mask(value, 62) & static_cast<std::uint32_t>('-' - ('0' + 10));
+  c += at_least_mask(value, 63) & static_cast<std::uint32_t>('_' - ('-' + 1));
+  return static_cast<char>(c);
+}
+
+struct Symbol {
+  std::uint32_t value;  // zero when not a symbol
+  std::uint32_t valid;  // all ones for a symbol of the alphabet, else zero
+};
+
+constexpr Symbol read_symbol(unsigned char byte) {
+  const std::uint32_t c = byte;
+  const std::uint32_t upper = range_mask(c, 'A', 'Z');
+  const std::uint32_t lower = range_mask(c, 'a', 'z');
+  const std::uint32_t digit = range_mask(c, '0', '9');
+  const std::uint32_t dash = range_mask(c, '-', '-');
+  const std::uint32_t underscore = range_mask(c, '_', '_');
+  const std::uint32_t value = (upper & (c - 'A')) | (lower & (c - 'a' + 26)) | (digit & (c - '0' + 52)) |
+                              (dash & 62) | (underscore & 63);
+  return {value, upper | lower | digit | dash | underscore};
+}
+
+// Reads count symbols (2 to 4) into their bits, first symbol most significant;
+// a byte outside the alphabet sets bits of invalid.
+std::uint32_t read_group(const unsigned char* symbols, std::size_t count, std::uint32_t& invalid) {
   std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < count; ++i) bits |= std::uint32_t{symbols[i]} << (18 - 6 * i);
-  for (std::size_t i = 0; i + 1 < count; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (16 - 8 * i)));
+  for (std::size_t i = 0; i < count; ++i) {
+    const Symbol symbol = read_symbol(symbols[i]);
+    bits = (bits << 6) | symbol.value;
+    invalid |= ~symbol.valid;
+  }
+  return bits;
+}
+
+// Only invalid text comes here: the exact decoder finds the first broken rule
+// and aborts with its message.
+[[noreturn]] void reject(std::string_view str) {
+  exact_decode(str);
+  panic("safe_decode: the constant-time decoder refused a canonical text");
 }
 
 }  // namespace
 
-std::string safe_encode(const Bytes& bytes) {
-  std::string text;
-  text.reserve(bytes.size() / 3 * 4 + 3);
+SecretString safe_encode(std::span<const std::uint8_t> bytes) {
+  const std::size_t n = bytes.size();
+  const std::size_t left = n % 3;
+  SecretString text(n / 3 * 4 + (left == 0 ? 0 : left + 1), '\0');
+  std::size_t out = 0;
   std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
+  for (; i + 3 <= n; i += 3) {
     const std::uint32_t bits = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    for (int shift = 18; shift >= 0; shift -= 6) text.push_back(kAlphabet[(bits >> shift) & 63]);
+    for (int shift = 18; shift >= 0; shift -= 6) text[out++] = symbol_of((bits >> shift) & 63);
   }
-  const std::size_t left = bytes.size() - i;
   if (left > 0) {
     std::uint32_t bits = std::uint32_t{bytes[i]} << 16;
     if (left == 2) bits |= std::uint32_t{bytes[i + 1]} << 8;
-    for (std::size_t s = 0; s <= left; ++s) text.push_back(kAlphabet[(bits >> (18 - 6 * s)) & 63]);
+    for (std::size_t s = 0; s <= left; ++s) text[out++] = symbol_of((bits >> (18 - 6 * s)) & 63);
   }
   return text;
 }
 
-Bytes safe_decode(std::string_view str) {
+SecretBytes safe_decode(std::string_view str) {
   const auto* data = reinterpret_cast<const unsigned char*>(str.data());
   const std::size_t n = str.size();
-  const std::size_t r = n % 4;
+  const std::size_t tail = n % 4;
+  if (tail == 1) reject(str);
 
-  if (r == 1 && !is_symbol(data[n - 1]) && data[n - 1] != kPad) invalid_byte(n - 1, data[n - 1]);
-
-  const std::size_t final_size = r != 0 ? r : (n == 0 ? 0 : 4);
-  const std::size_t complete_end = n - final_size;
-  for (std::size_t i = 0; i < complete_end; ++i) {
-    if (!is_symbol(data[i])) invalid_byte(i, data[i]);
+  SecretBytes bytes(n / 4 * 3 + (tail == 0 ? 0 : tail - 1));
+  std::uint32_t invalid = 0;
+  std::size_t out = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const std::uint32_t bits = read_group(data + i, 4, invalid);
+    bytes[out++] = static_cast<std::uint8_t>(bits >> 16);
+    bytes[out++] = static_cast<std::uint8_t>(bits >> 8);
+    bytes[out++] = static_cast<std::uint8_t>(bits);
+  }
+  if (tail != 0) {
+    // 2 symbols carry 12 bits for one byte, 3 carry 18 for two; the rest must be zero.
+    const unsigned unused = tail == 2 ? 4 : 2;
+    std::uint32_t bits = read_group(data + i, tail, invalid);
+    invalid |= bits & ((1u << unused) - 1);
+    bits >>= unused;
+    for (std::size_t b = tail - 1; b-- > 0;) bytes[out++] = static_cast<std::uint8_t>(bits >> (8 * b));
   }
 
-  std::array<std::uint8_t, 4> symbols{};
-  std::size_t symbol_count = 0;
-  std::optional<std::size_t> first_pad;
-  for (std::size_t pos = 0; pos < final_size; ++pos) {
-    const std::size_t offset = complete_end + pos;
-    const unsigned char byte = data[offset];
-    if (byte == kPad) {
-      if (pos < 2) invalid_byte(offset, kPad);
-      if (!first_pad) first_pad = offset;
-    } else if (first_pad) {
-      invalid_byte(*first_pad, kPad);
-    } else if (!is_symbol(byte)) {
-      invalid_byte(offset, byte);
-    } else {
-      symbols[symbol_count++] = kValues[byte];
-    }
-  }
-
-  if (r == 1) fail("InvalidLength(" + std::to_string(n) + ")");
-  if (first_pad) fail("InvalidPadding");
-  if (symbol_count == 2 || symbol_count == 3) {
-    const std::uint8_t unused_mask = symbol_count == 2 ? 0x0f : 0x03;
-    const std::size_t offset = complete_end + symbol_count - 1;
-    if (symbols[symbol_count - 1] & unused_mask) {
-      fail("InvalidLastSymbol(" + std::to_string(offset) + ", " + std::to_string(data[offset]) + ")");
-    }
-  }
-
-  Bytes out;
-  out.reserve(n / 4 * 3 + 3);
-  for (std::size_t i = 0; i < complete_end; i += 4) {
-    const std::array<std::uint8_t, 4> group{kValues[data[i]], kValues[data[i + 1]], kValues[data[i + 2]],
-                                            kValues[data[i + 3]]};
-    append_group(out, group.data(), 4);
-  }
-  append_group(out, symbols.data(), symbol_count);
-  return out;
+  // Only the verdict is made public, not which byte or bit broke it.
+  const bool canonical = ((invalid | (0u - invalid)) >> 31) == 0;
+  if (!declassified(canonical)) reject(str);
+  return bytes;
 }
 
 }  // namespace tolvern

@@ -1,16 +1,20 @@
 #pragma once
 // base64url (RFC 4648 URL-safe alphabet) without padding, decoded strictly:
-// only the texts that safe_encode can produce are read back.
-#include <string>
+// only the texts that safe_encode can produce are read back. Both directions
+// carry signing keys, so neither branches on nor indexes memory by the bytes
+// or symbols of a valid input, and both hand their results out in wiping
+// containers.
+#include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "common/bytes.hpp"
+#include "common/secret.hpp"
 
 namespace tolvern {
 
-std::string safe_encode(const Bytes& bytes);
+SecretString safe_encode(std::span<const std::uint8_t> bytes);
 // Aborts with the decoder's error (InvalidByte, InvalidLength, InvalidPadding,
 // InvalidLastSymbol) when the text is not canonical.
-Bytes safe_decode(std::string_view str);
+SecretBytes safe_decode(std::string_view str);
 
 }  // namespace tolvern

@@ -11,7 +11,7 @@ constexpr std::size_t kIntegerBytes = 64;
 
 }  // namespace
 
-BigInt vec2bigint(const Bytes& data) {
+BigInt vec2bigint(std::span<const std::uint8_t> data) {
   BigInt value;
   if (!data.empty()) mpz_import(value.get_mpz_t(), data.size(), 1, 1, 1, 0, data.data());
   return value;

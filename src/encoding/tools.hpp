@@ -1,13 +1,16 @@
 #pragma once
 // Integer and point bytes: integers big-endian in exactly 64 bytes when
 // written, any length when read; points as x then y.
+#include <cstdint>
+#include <span>
+
 #include "common/bytes.hpp"
 #include "curve/bigint.hpp"
 #include "curve/point.hpp"
 
 namespace tolvern {
 
-BigInt vec2bigint(const Bytes& data);
+BigInt vec2bigint(std::span<const std::uint8_t> data);
 Bytes bigint2vec(const BigInt& x);
 // Aborts when data holds fewer than 128 bytes; bytes after the 128th are ignored.
 Point vec2point(const Bytes& data);

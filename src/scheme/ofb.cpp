@@ -9,14 +9,14 @@
 
 namespace tolvern {
 
-Bytes extract_signing_key(const Bytes& data, const Bytes& gamma, const Bytes& key) {
+Bytes extract_signing_key(std::span<const std::uint8_t> data, const Bytes& gamma, const Bytes& key) {
   if (key.size() != CipherKey{}.size()) panic(std::string(kUnwrapErr) + ": InvalidLength");
   CipherKey cipher_key;
   std::copy(key.begin(), key.end(), cipher_key.begin());
   const Kuznyechik cipher(cipher_key);
 
   constexpr std::size_t kBlock = Block{}.size();
-  Bytes output(data);
+  Bytes output(data.begin(), data.end());
   if (output.empty()) return output;
   // Every keystream block is the encryption of the register's first block; a
   // shorter register (the system's is 64 bytes) has none to encrypt.

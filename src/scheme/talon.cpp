@@ -1,5 +1,8 @@
 #include "scheme/talon.hpp"
 
+#include <span>
+#include <string_view>
+
 #include "curve/ec.hpp"
 #include "encoding/base64.hpp"
 #include "encoding/tools.hpp"
@@ -17,10 +20,13 @@ constexpr std::size_t kCipherKeyBytes = 32;
 
 std::string make_talon() {
   const Bytes pair = _make_keypair();
-  const auto split = pair.begin() + kSigningKeyBytes;
-  const std::string client_private_key = safe_encode(Bytes(pair.begin(), split));
-  const std::string client_public_key = safe_encode(Bytes(split, pair.end()));
-  return client_private_key + "\n" + client_public_key;
+  const std::span<const std::uint8_t> halves(pair);
+  const SecretString client_private_key = safe_encode(halves.first(kSigningKeyBytes));
+  const SecretString client_public_key = safe_encode(halves.subspan(kSigningKeyBytes));
+  std::string talon;
+  talon.reserve(client_private_key.size() + 1 + client_public_key.size());
+  talon.append(std::string_view(client_private_key)).append(1, '\n').append(std::string_view(client_public_key));
+  return talon;
 }
 
 std::string extract_digital_convert(std::string digital_convert, std::string /*talon_public*/,
@@ -31,14 +37,15 @@ std::string extract_digital_convert(std::string digital_convert, std::string /*t
   const Point app_key = app_public_key();
   const EllipticCurve curve = EllipticCurve::make_curve_a();
   const std::optional<Point> extract_key = curve.multiply(t, app_key);
-  const Bytes convert_bytes = safe_decode(digital_convert);
+  const SecretBytes convert_bytes = safe_decode(digital_convert);
   const Bytes register_bytes = gamma();
   if (!extract_key) return {};
   // The cipher key is the upper half of the shared point's x, as written.
   const Bytes x_bytes = bigint2vec(extract_key->x);
   const Bytes extract_key_bytes(x_bytes.begin(), x_bytes.begin() + kCipherKeyBytes);
   const Bytes payload_bytes = extract_signing_key(convert_bytes, register_bytes, extract_key_bytes);
-  return safe_encode(payload_bytes);
+  const SecretString payload = safe_encode(payload_bytes);
+  return std::string(std::string_view(payload));
 }
 
 bool verify_digital_convert(Bytes hash, Bytes signature) {

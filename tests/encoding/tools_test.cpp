@@ -14,8 +14,8 @@ using testing::pow2;
 TEST(IntegerBytes, ReadsAnyLengthBigEndian) {
   EXPECT_EQ(vec2bigint({}), 0);
   EXPECT_EQ(vec2bigint(Bytes(64, 0)), 0);
-  EXPECT_EQ(vec2bigint({0, 0, 1}), 1);
-  EXPECT_EQ(vec2bigint({1, 0}), 256);
+  EXPECT_EQ(vec2bigint(Bytes{0, 0, 1}), 1);
+  EXPECT_EQ(vec2bigint(Bytes{1, 0}), 256);
   Bytes hundred(100, 0);
   hundred[0] = 0x80;
   EXPECT_EQ(vec2bigint(hundred), pow2(799));

@@ -8,6 +8,7 @@
 
 #include "common/bytes.hpp"
 #include "common/panic.hpp"
+#include "common/secret.hpp"
 #include "curve/bigint.hpp"
 #include "curve/point.hpp"
 
@@ -22,6 +23,10 @@ inline Bytes hex_bytes(std::string_view hex) {
   }
   return out;
 }
+
+// Copies of secret results, to compare them with plain values.
+inline Bytes plain(const SecretBytes& bytes) { return Bytes(bytes.begin(), bytes.end()); }
+inline std::string plain(const SecretString& text) { return std::string(text.begin(), text.end()); }
 
 inline BigInt hex_int(const std::string& hex) { return BigInt(hex, 16); }
 
