@@ -28,6 +28,7 @@ Scalar reduce_once(const Scalar& k);
 // All ones when k is 0, constant time.
 inline u64 is_zero_mask(const Scalar& k) {
   u64 acc = 0;
+#pragma GCC unroll 9
   for (int i = 0; i < 9; ++i) acc |= k.v[i];
   // acc == 0 exactly when neither acc nor -acc has its top bit set.
   return ((acc | (0 - acc)) >> 63) - 1;

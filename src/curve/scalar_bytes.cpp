@@ -16,11 +16,14 @@ using field::subb;
 inline void double_and_add_bit(Scalar& r, u64 bit) {
   Scalar doubled;
   doubled.v[0] = (r.v[0] << 1) | bit;
+#pragma GCC unroll 8
   for (int i = 1; i < 9; ++i) doubled.v[i] = (r.v[i] << 1) | (r.v[i - 1] >> 63);
   Scalar less_q;
   unsigned char borrow = 0;
+#pragma GCC unroll 9
   for (int i = 0; i < 9; ++i) less_q.v[i] = subb(doubled.v[i], kQ.v[i], borrow);
   const u64 keep = 0 - static_cast<u64>(borrow);  // 2r + bit < q
+#pragma GCC unroll 9
   for (int i = 0; i < 9; ++i) r.v[i] = (doubled.v[i] & keep) | (less_q.v[i] & ~keep);
 }
 
