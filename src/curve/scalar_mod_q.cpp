@@ -8,38 +8,39 @@ namespace {
 
 using montgomery::u128;
 
+// lo + 2^64 hi = a b + c + d: never overflows.
+inline u64 multiply_add(u64 a, u64 b, u64 c, u64 d, u64& hi) {
+  const u128 p = static_cast<u128>(a) * b;
+  u64 lo = static_cast<u64>(p);
+  hi = static_cast<u64>(p >> 64);
+  lo += c;
+  hi += lo < c;
+  lo += d;
+  hi += lo < d;
+  return lo;
+}
+
 // a * b / 2^512 mod q, for a < q and b < 2^512 (or the other way round): the
 // sum stays below 2q, so one subtraction of q brings it into [0, q).
 Scalar montgomery_multiply(const Scalar& a, const Scalar& b) {
-  u64 t[10] = {};
+  Scalar t{};  // below 2q between the rounds
   for (int i = 0; i < 8; ++i) {
     u64 carry = 0;
-    for (int j = 0; j < 8; ++j) {
-      const u128 s = static_cast<u128>(a.v[j]) * b.v[i] + t[j] + carry;
-      t[j] = static_cast<u64>(s);
-      carry = static_cast<u64>(s >> 64);
-    }
-    u128 s = static_cast<u128>(t[8]) + carry;
-    t[8] = static_cast<u64>(s);
-    t[9] = static_cast<u64>(s >> 64);
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) t.v[j] = multiply_add(a.v[j], b.v[i], t.v[j], carry, carry);
+    const u64 top = t.v[8] + carry;
+    const u64 top_carry = top < carry;
 
     // Adding m q clears the low limb, which the shift by one limb drops.
-    const u64 m = t[0] * montgomery::kMinusQInverse;
-    carry = static_cast<u64>((static_cast<u128>(m) * kQ.v[0] + t[0]) >> 64);
-    for (int j = 1; j < 8; ++j) {
-      s = static_cast<u128>(m) * kQ.v[j] + t[j] + carry;
-      t[j - 1] = static_cast<u64>(s);
-      carry = static_cast<u64>(s >> 64);
-    }
-    s = static_cast<u128>(t[8]) + carry;
-    t[7] = static_cast<u64>(s);
-    t[8] = t[9] + static_cast<u64>(s >> 64);
+    const u64 m = t.v[0] * montgomery::kMinusQInverse;
+    multiply_add(m, kQ.v[0], t.v[0], 0, carry);
+#pragma GCC unroll 7
+    for (int j = 1; j < 8; ++j) t.v[j - 1] = multiply_add(m, kQ.v[j], t.v[j], carry, carry);
+    t.v[7] = top + carry;
+    t.v[8] = top_carry + (t.v[7] < carry);
   }
-  Scalar r;
-  for (int i = 0; i < 9; ++i) r.v[i] = t[i];
-  secure_wipe(t, sizeof t);
-  const Scalar reduced = reduce_once(r);
-  secure_wipe(&r, sizeof r);
+  const Scalar reduced = reduce_once(t);
+  secure_wipe(&t, sizeof t);
   return reduced;
 }
 
