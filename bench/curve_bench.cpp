@@ -3,6 +3,8 @@
 #include "curve/ec.hpp"
 #include "curve/field.hpp"
 #include "curve/modulus.hpp"
+#include "curve/scalar_bytes.hpp"
+#include "curve/scalar_mod_q.hpp"
 
 namespace {
 
@@ -124,5 +126,39 @@ void FieldMulThroughput(benchmark::State& state) {
   state.SetItemsProcessed(4 * state.iterations());
 }
 BENCHMARK(FieldMulThroughput);
+
+}  // namespace
+
+namespace {
+
+namespace s = tolvern::scalar;
+
+// Secret keys are read in time linear in their length, up to 1 MiB here.
+void ReduceKeyBytes(benchmark::State& state) {
+  const std::size_t length = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint8_t> key(length);
+  for (std::size_t i = 0; i < length; ++i) key[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  for (auto _ : state) benchmark::DoNotOptimize(s::reduce_be_bytes(key));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
+}
+BENCHMARK(ReduceKeyBytes)->Arg(64)->Arg(100)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+void ScalarMulModQ(benchmark::State& state) {
+  s::Scalar a = s::from_bigint(scalar(1));
+  const s::Scalar b = s::from_bigint(scalar(2));
+  for (auto _ : state) {
+    a = s::mul_mod_q(a, b);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(ScalarMulModQ);
+
+// s = r d + k e mod q, as signing computes it.
+void SigningEquation(benchmark::State& state) {
+  const s::Scalar r = s::from_bigint(scalar(1)), d = s::from_bigint(scalar(2)), k = s::from_bigint(scalar(3)),
+                  e = s::from_bigint(scalar(4));
+  for (auto _ : state) benchmark::DoNotOptimize(s::add_mod_q(s::mul_mod_q(r, d), s::mul_mod_q(k, e)));
+}
+BENCHMARK(SigningEquation);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmp.h>
 #include <string.h>
 
+#include "common/secret.hpp"
 #include "curve/limbs.hpp"
 
 namespace tolvern::scalar {
@@ -11,10 +12,16 @@ namespace {
 
 __extension__ using u128 = unsigned __int128;
 
-// q, least significant limb first.
-constexpr u64 kQ[9] = {0xcacdb1411f10b275, 0x9b4b38abfad2b85d, 0x6ff22b8d4e056060,
-                       0x27e69532f48d8911, 0xffffffffffffffff, 0xffffffffffffffff,
-                       0xffffffffffffffff, 0xffffffffffffffff, 0};
+// The borrow out of k - q: 1 exactly when k < q.
+u64 borrow_below_q(const Scalar& k, Scalar& difference) {
+  u64 borrow = 0;
+  for (int i = 0; i < 9; ++i) {
+    u128 d = static_cast<u128>(k.v[i]) - kQ.v[i] - borrow;
+    difference.v[i] = static_cast<u64>(d);
+    borrow = static_cast<u64>(d >> 64) & 1;
+  }
+  return borrow;
+}
 
 }  // namespace
 
@@ -28,22 +35,18 @@ BigInt to_bigint(const Scalar& k) { return limbs::to_bigint(k.v, 9); }
 
 Scalar reduce_once(const Scalar& k) {
   Scalar t;
-  u64 borrow = 0;
-  for (int i = 0; i < 9; ++i) {
-    u128 d = static_cast<u128>(k.v[i]) - kQ[i] - borrow;
-    t.v[i] = static_cast<u64>(d);
-    borrow = static_cast<u64>(d >> 64) & 1;
-  }
-  const u64 keep = 0 - borrow;  // k < q: keep k
+  const u64 keep = 0 - borrow_below_q(k, t);  // k < q: keep k
   Scalar r;
   for (int i = 0; i < 9; ++i) r.v[i] = (k.v[i] & keep) | (t.v[i] & ~keep);
+  secure_wipe(&t, sizeof t);
   return r;
 }
 
-u64 is_zero_mask(const Scalar& k) {
-  u64 acc = 0;
-  for (int i = 0; i < 9; ++i) acc |= k.v[i];
-  return ((acc | (0 - acc)) >> 63) - 1;
+u64 is_nonzero_below_q_mask(const Scalar& k) {
+  Scalar t;
+  const u64 below = 0 - borrow_below_q(k, t);
+  secure_wipe(&t, sizeof t);
+  return below & ~is_zero_mask(k);
 }
 
 Scalar make_odd(const Scalar& k) {
@@ -51,7 +54,7 @@ Scalar make_odd(const Scalar& k) {
   Scalar r;
   u64 c = 0;
   for (int i = 0; i < 9; ++i) {
-    u128 s = static_cast<u128>(k.v[i]) + (kQ[i] & even) + c;
+    u128 s = static_cast<u128>(k.v[i]) + (kQ.v[i] & even) + c;
     r.v[i] = static_cast<u64>(s);
     c = static_cast<u64>(s >> 64);
   }

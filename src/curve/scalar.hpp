@@ -14,6 +14,11 @@ struct Scalar {
   u64 v[9];
 };
 
+// q, the order of the curve's group.
+inline constexpr Scalar kQ = {{0xcacdb1411f10b275, 0x9b4b38abfad2b85d, 0x6ff22b8d4e056060,
+                               0x27e69532f48d8911, 0xffffffffffffffff, 0xffffffffffffffff,
+                               0xffffffffffffffff, 0xffffffffffffffff, 0}};
+
 // k in [0, 2^512), read limb by limb without looking at the values.
 Scalar from_bigint(const BigInt& k);
 BigInt to_bigint(const Scalar& k);
@@ -21,7 +26,15 @@ BigInt to_bigint(const Scalar& k);
 // k mod q for k < 2^512 (< 2q), constant time.
 Scalar reduce_once(const Scalar& k);
 // All ones when k is 0, constant time.
-u64 is_zero_mask(const Scalar& k);
+inline u64 is_zero_mask(const Scalar& k) {
+  u64 acc = 0;
+#pragma GCC unroll 9
+  for (int i = 0; i < 9; ++i) acc |= k.v[i];
+  // acc == 0 exactly when neither acc nor -acc has its top bit set.
+  return ((acc | (0 - acc)) >> 63) - 1;
+}
+// All ones when 1 <= k < q: a nonce drawn as 64 random bytes is kept. Constant time.
+u64 is_nonzero_below_q_mask(const Scalar& k);
 // k, or k + q when k is even: an odd scalar in [1, 2q) with the same multiple of
 // a point of order q, for k in [1, q). Constant time.
 Scalar make_odd(const Scalar& k);
