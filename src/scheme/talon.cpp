@@ -37,8 +37,8 @@ std::string extract_digital_convert(std::string digital_convert, std::string /*t
   // The cipher key is the upper half of the shared point's x, as written.
   const Bytes x_bytes = bigint2vec(extract_key->x);
   const Bytes extract_key_bytes(x_bytes.begin(), x_bytes.begin() + kCipherKeyBytes);
-  const Bytes payload_bytes = extract_signing_key(convert_bytes, register_bytes, extract_key_bytes);
-  return safe_encode(payload_bytes);
+  const SecretBytes payload_bytes = extract_signing_key(convert_bytes, register_bytes, extract_key_bytes);
+  return safe_encode(Bytes(payload_bytes.begin(), payload_bytes.end()));
 }
 
 bool verify_digital_convert(Bytes hash, Bytes signature) {
