@@ -2,6 +2,7 @@
 // the data and nothing branches on them: S is a multiplexer tree over all 256
 // entries of pi steered by the bits of each byte, and L is the product with
 // its bit matrix, laid out by diagonals so that whole blocks combine at once.
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -32,13 +33,18 @@ Vec splat(std::uint8_t byte) {
   return v;
 }
 
+// The same 16 bytes as two 64-bit lanes: SSE2 shifts those, not bytes.
+using Lanes = std::uint64_t __attribute__((vector_size(16)));
+
 // Byte i of masks[k] is all ones when bit k of byte i of x is set. Shifts and
 // a subtraction rather than a comparison, which some targets lower to branches.
 using Masks = std::array<Vec, 8>;
 
 Masks bit_masks(Vec x) {
+  constexpr std::uint64_t kLowBits = 0x0101010101010101;
+  const Lanes low_bits = {kLowBits, kLowBits};
   Masks masks;
-  for (int k = 0; k < 8; ++k) masks[k] = splat(0) - ((x >> k) & splat(1));
+  for (int k = 0; k < 8; ++k) masks[k] = splat(0) - (Vec)(((Lanes)x >> k) & low_bits);
   return masks;
 }
 
@@ -93,10 +99,26 @@ alignas(16) constexpr std::array<std::array<Row, 8>, 16> kDiagonals = []() const
   return diagonals;
 }();
 
-// Byte r of the result is byte r + d (mod 16) of v.
+// Byte r of the result is byte r + d (mod 16) of v. GCC spells out a general
+// byte shuffle byte by byte, so little-endian hosts shift 64-bit lanes.
 template <std::size_t kD, std::size_t... kR>
 [[gnu::always_inline]] inline Vec rotate(Vec v, std::index_sequence<kR...>) {
-  return __builtin_shufflevector(v, v, static_cast<int>((kR + kD) % 16)...);
+  if constexpr (kD == 0) {
+    return v;
+  } else if constexpr (std::endian::native == std::endian::little) {
+    const Lanes lanes = (Lanes)v;
+    const Lanes swapped = __builtin_shufflevector(lanes, lanes, 1, 0);
+    if constexpr (kD == 8) {
+      return (Vec)swapped;
+    } else {
+      constexpr int kShift = 8 * (kD % 8);
+      const Lanes low = kD < 8 ? lanes : swapped;
+      const Lanes high = kD < 8 ? swapped : lanes;
+      return (Vec)((low >> kShift) | (high << (64 - kShift)));
+    }
+  } else {
+    return __builtin_shufflevector(v, v, static_cast<int>((kR + kD) % 16)...);
+  }
 }
 
 template <std::size_t kD>
