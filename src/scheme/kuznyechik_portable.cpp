@@ -27,12 +27,6 @@ Vec load(const Row& row) { return load(row.data()); }
 
 void store(Vec v, Block& block) { std::memcpy(block.data(), &v, sizeof v); }
 
-Vec splat(std::uint8_t byte) {
-  Vec v;
-  std::memset(&v, byte, sizeof v);
-  return v;
-}
-
 // The same 16 bytes as two 64-bit lanes: SSE2 shifts those, not bytes.
 using Lanes = std::uint64_t __attribute__((vector_size(16)));
 
@@ -44,7 +38,7 @@ Masks bit_masks(Vec x) {
   constexpr std::uint64_t kLowBits = 0x0101010101010101;
   const Lanes low_bits = {kLowBits, kLowBits};
   Masks masks;
-  for (int k = 0; k < 8; ++k) masks[k] = splat(0) - (Vec)(((Lanes)x >> k) & low_bits);
+  for (int k = 0; k < 8; ++k) masks[k] = Vec{} - (Vec)(((Lanes)x >> k) & low_bits);
   return masks;
 }
 
