@@ -44,8 +44,8 @@ Fe invert(const Fe& a) {
   std::int64_t delta = 1;
   for (int batch = 0; batch < kBatches; ++batch) {
     delta = divsteps_62(delta, low_word(s.f), low_word(s.g), s.t);
+    transform_exact(s.f, s.g, s.t);  // first: the next batch waits on its low limbs
     transform_mod_p(s.d, s.e, s.t);
-    transform_exact(s.f, s.g, s.t);
   }
   const Fe r = normalise_mod_p(s.d, s.f.v[kSigned62Limbs - 1]);
   secure_wipe(&s, sizeof s);
