@@ -20,12 +20,13 @@ inline u64 opaque(u64 x) {
 // from f~ = f mod 2^20, g~ = g mod 2^20 and 2^k times the identity. A step
 // keeps f or replaces it by g, and replaces g by (g + x f) / 2, x in {-1, 0, 1}:
 // the same map on every field, so one operation on the words does it for the
-// values and the matrix alike, with no cost for the matrix. The halving is
-// exact field by field: g~ + x f~ is even, and the matrix entries, 2^k times
-// sums of terms a / 2^i with i <= k, stay integers. f~ and g~ agree with f and
-// g modulo 2^(k - i) after i steps, enough for the parities that decide them.
-// The fields stay apart: |f~|, |g~| < 2^20 (a step's rows have absolute sums
-// of at most 1), and the entries are at most 2^k <= 2^19.
+// values and the matrix alike, and the matrix costs nothing. The halving is
+// exact field by field: g~ + x f~ is even, and after i <= k steps the matrix
+// is 2^k times a product of i step matrices, whose entries are multiples of
+// 1/2, so it stays integral. After i steps f~ and g~ are still right modulo
+// 2^(k - i), enough for the parities that decide the remaining steps. The
+// fields stay apart: the rows of a step matrix have absolute sums of at most
+// 1, so |f~|, |g~| < 2^20 throughout and the entries are at most 2^k <= 2^19.
 constexpr int kMid = 21, kTop = 42;
 constexpr u64 kLow20 = (u64{1} << 20) - 1;
 
