@@ -53,6 +53,16 @@ void FieldInvert(benchmark::State& state) {
 }
 BENCHMARK(FieldInvert);
 
+void FieldInvertConstantTime(benchmark::State& state) {
+  namespace f = tolvern::field;
+  f::Fe a = f::from_bigint(scalar(1));
+  for (auto _ : state) {
+    a = f::invert(a);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(FieldInvertConstantTime);
+
 void MultiplyBase(benchmark::State& state) {
   const BigInt k = scalar(3);
   for (auto _ : state) benchmark::DoNotOptimize(curve().multiply(k, curve().g));

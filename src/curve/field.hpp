@@ -2,8 +2,8 @@
 // Arithmetic modulo p = 2^512 - 569 on eight 64-bit limbs, least significant
 // first. Values are kept below 2^512 but not always below p: every equality or
 // zero test goes through canonical() first. Apart from the conversions and the
-// inversion, which say so, nothing here branches on a value or indexes memory
-// by one, so the routines suit secret data.
+// variable-time inversion, which say so, nothing here branches on a value or
+// indexes memory by one, so the routines suit secret data.
 #include <cstdint>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -264,5 +264,7 @@ Fe from_bigint(const BigInt& x);
 BigInt to_bigint(const Fe& a);
 // The inverse modulo p, 0 for 0; variable time, for public or blinded values.
 Fe invert_vartime(const Fe& a);
+// The same in constant time, for secret values (field_invert.cpp).
+Fe invert(const Fe& a);
 
 }  // namespace tolvern::field
