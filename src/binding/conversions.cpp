@@ -28,17 +28,31 @@ std::string type_qualname(PyObject* object) {
 
 ErrorValue taken_error() { return ErrorValue(take_error()); }
 
-Bytes copy_buffer(const char* data, Py_ssize_t size) {
-  const auto* begin = reinterpret_cast<const std::uint8_t*>(data);
-  return Bytes(begin, begin + size);
-}
-
 PyObject* checked_result(PyObject* object) {
   if (object == nullptr) {
     PyErr_Print();
     panic("Python API call failed");
   }
   return object;
+}
+
+template <typename Vector>
+Vector copy_buffer(const char* data, Py_ssize_t size) {
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(data);
+  return Vector(begin, begin + size);
+}
+
+template <typename Vector>
+PyObject* byte_list(const Vector& result) {
+  PyRef list = PyRef::steal(checked_result(PyList_New(static_cast<Py_ssize_t>(result.size()))));
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), checked_result(PyLong_FromLong(result[i])));
+  }
+  return list.release();
+}
+
+PyObject* text_result(const char* data, std::size_t size) {
+  return checked_result(PyUnicode_FromStringAndSize(data, static_cast<Py_ssize_t>(size)));
 }
 
 }  // namespace
@@ -49,18 +63,19 @@ ErrorValue type_refusal(PyObject* object, const char* target) {
                                                        target + "'");
 }
 
-Bytes extract_sequence(PyObject* object) {
+template <typename Vector>
+Vector extract_sequence(PyObject* object) {
   // bytes and bytearray themselves hold exactly the bytes iteration would yield.
   if (PyBytes_CheckExact(object)) {
-    return copy_buffer(PyBytes_AS_STRING(object), PyBytes_GET_SIZE(object));
+    return copy_buffer<Vector>(PyBytes_AS_STRING(object), PyBytes_GET_SIZE(object));
   }
   if (PyByteArray_CheckExact(object)) {
-    return copy_buffer(PyByteArray_AS_STRING(object), PyByteArray_GET_SIZE(object));
+    return copy_buffer<Vector>(PyByteArray_AS_STRING(object), PyByteArray_GET_SIZE(object));
   }
 
   if (!PySequence_Check(object)) throw type_refusal(object, "Sequence");
 
-  Bytes bytes;
+  Vector bytes;
   const Py_ssize_t length = PySequence_Size(object);
   if (length < 0) {
     take_error();  // dropped: the length is only a hint
@@ -83,13 +98,20 @@ Bytes extract_sequence(PyObject* object) {
   return bytes;
 }
 
-std::string extract_text_value(PyObject* object) {
+template Bytes extract_sequence<Bytes>(PyObject*);
+template SecretBytes extract_sequence<SecretBytes>(PyObject*);
+
+template <typename String>
+String extract_text_value(PyObject* object) {
   if (!PyUnicode_Check(object)) throw type_refusal(object, "PyString");
   Py_ssize_t size = 0;
   const char* utf8 = PyUnicode_AsUTF8AndSize(object, &size);
   if (utf8 == nullptr) throw taken_error();
-  return std::string(utf8, static_cast<std::size_t>(size));
+  return String(utf8, static_cast<std::size_t>(size));
 }
+
+template std::string extract_text_value<std::string>(PyObject*);
+template SecretString extract_text_value<SecretString>(PyObject*);
 
 ErrorValue argument_extraction_error(const char* name, ErrorValue error) {
   if (error.type() != PyExc_TypeError) return error;
@@ -107,42 +129,45 @@ ErrorValue argument_extraction_error(const char* name, ErrorValue error) {
   return ErrorValue(std::move(replacement));
 }
 
-Bytes ByteSequence::extract_argument(PyObject* object, const char* name) {
+template <typename Vector>
+Vector ByteSequenceKind<Vector>::extract_argument(PyObject* object, const char* name) {
   if (PyUnicode_Check(object)) {
     throw argument_extraction_error(
         name, ErrorValue::with_message(PyExc_TypeError, "Can't extract `str` to `Vec`"));
   }
   try {
-    return extract_sequence(object);
+    return extract_sequence<Vector>(object);
   } catch (ErrorValue& error) {
     throw argument_extraction_error(name, std::move(error));
   }
 }
 
-std::string Text::extract_argument(PyObject* object, const char* name) {
+template struct ByteSequenceKind<Bytes>;
+template struct ByteSequenceKind<SecretBytes>;
+
+template <typename String>
+String TextKind<String>::extract_argument(PyObject* object, const char* name) {
   try {
-    return extract_text_value(object);
+    return extract_text_value<String>(object);
   } catch (ErrorValue& error) {
     throw argument_extraction_error(name, std::move(error));
   }
 }
 
-PyObject* map_result_into_ptr(const Bytes& result) {
-  PyRef list = PyRef::steal(checked_result(PyList_New(static_cast<Py_ssize_t>(result.size()))));
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), checked_result(PyLong_FromLong(result[i])));
-  }
-  return list.release();
-}
+template struct TextKind<std::string>;
+template struct TextKind<SecretString>;
+
+PyObject* map_result_into_ptr(const Bytes& result) { return byte_list(result); }
+
+PyObject* map_result_into_ptr(const SecretBytes& result) { return byte_list(result); }
 
 PyObject* map_result_into_ptr(const std::optional<Bytes>& result) {
   return result ? map_result_into_ptr(*result) : none_result();
 }
 
-PyObject* map_result_into_ptr(const std::string& result) {
-  return checked_result(
-      PyUnicode_FromStringAndSize(result.data(), static_cast<Py_ssize_t>(result.size())));
-}
+PyObject* map_result_into_ptr(const std::string& result) { return text_result(result.data(), result.size()); }
+
+PyObject* map_result_into_ptr(const SecretString& result) { return text_result(result.data(), result.size()); }
 
 PyObject* map_result_into_ptr(bool result) {
   if (result) Py_RETURN_TRUE;

@@ -7,13 +7,18 @@
 
 #include "binding/error_value.hpp"
 #include "common/bytes.hpp"
+#include "common/secret.hpp"
 
 namespace tolvern::binding {
 
-// Any sequence of integers 0..255 other than a str, read by iterating it.
-Bytes extract_sequence(PyObject* object);
-// The UTF-8 form of a str (or str subclass), U+0000 included.
-std::string extract_text_value(PyObject* object);
+// Any sequence of integers 0..255 other than a str, read by iterating it, into
+// Bytes or, for a secret, SecretBytes.
+template <typename Vector>
+Vector extract_sequence(PyObject* object);
+// The UTF-8 form of a str (or str subclass), U+0000 included, into a
+// std::string or, for a secret, a SecretString.
+template <typename String>
+String extract_text_value(PyObject* object);
 
 // TypeError "'TYPE' object cannot be converted to 'TARGET'".
 ErrorValue type_refusal(PyObject* object, const char* target);
@@ -23,20 +28,29 @@ ErrorValue type_refusal(PyObject* object, const char* target);
 ErrorValue argument_extraction_error(const char* name, ErrorValue error);
 
 // The argument kinds, as the wrappers use them: convert, or throw the
-// conversion error already passed through argument_extraction_error.
-struct ByteSequence {
-  using Value = Bytes;
-  static Bytes extract_argument(PyObject* object, const char* name);
+// conversion error already passed through argument_extraction_error. The
+// secret kinds behave alike; only their native copy wipes itself.
+template <typename Vector>
+struct ByteSequenceKind {
+  using Value = Vector;
+  static Vector extract_argument(PyObject* object, const char* name);
 };
-struct Text {
-  using Value = std::string;
-  static std::string extract_argument(PyObject* object, const char* name);
+template <typename String>
+struct TextKind {
+  using Value = String;
+  static String extract_argument(PyObject* object, const char* name);
 };
+using ByteSequence = ByteSequenceKind<Bytes>;
+using SecretByteSequence = ByteSequenceKind<SecretBytes>;
+using Text = TextKind<std::string>;
+using SecretText = TextKind<SecretString>;
 
 // New references for the result kinds.
 PyObject* map_result_into_ptr(const Bytes& result);
+PyObject* map_result_into_ptr(const SecretBytes& result);
 PyObject* map_result_into_ptr(const std::optional<Bytes>& result);
 PyObject* map_result_into_ptr(const std::string& result);
+PyObject* map_result_into_ptr(const SecretString& result);
 PyObject* map_result_into_ptr(bool result);
 PyObject* none_result();
 

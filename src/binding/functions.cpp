@@ -44,7 +44,9 @@ constexpr FunctionDescription kVec2hexDescription = describe("vec2hex", kData);
 constexpr FunctionDescription kHex2vecDescription = describe("hex2vec", kData);
 
 using B = ByteSequence;
+using SB = SecretByteSequence;
 using T = Text;
+using ST = SecretText;
 
 // The interpreter stores every entry as a PyCFunction and calls it by its flags.
 template <typename Entry>
@@ -66,13 +68,13 @@ const PyMethodDef kMethods[] = {
     {"make_signing_key", as_method(noargs_entry<&tolvern::make_signing_key>), METH_NOARGS,
      "make_signing_key()\n--\n\n"},
     {"make_verifying_key",
-     as_method(fastcall_entry<kMakeVerifyingKeyDescription, &tolvern::make_verifying_key, B>),
+     as_method(fastcall_entry<kMakeVerifyingKeyDescription, &tolvern::make_verifying_key, SB>),
      kFastCall, "make_verifying_key(signing_key)\n--\n\n"},
     {"make_keypair", as_method(noargs_entry<&tolvern::make_keypair>), METH_NOARGS,
      "make_keypair()\n--\n\n"},
-    {"sign", as_method(fastcall_entry<kSignDescription, &tolvern::sign, B, B>), kFastCall,
+    {"sign", as_method(fastcall_entry<kSignDescription, &tolvern::sign, B, SB>), kFastCall,
      "sign(hash, signing_key)\n--\n\n"},
-    {"agg_sign", as_method(fastcall_entry<kAggSignDescription, &tolvern::agg_sign, B, B, B, B>),
+    {"agg_sign", as_method(fastcall_entry<kAggSignDescription, &tolvern::agg_sign, B, SB, B, SB>),
      kFastCall, "agg_sign(hash, secret_key, agg_sign_public, sign_secret)\n--\n\n"},
     {"agg_public_keys",
      as_method(fastcall_entry<kAggPublicKeysDescription, &tolvern::agg_public_keys, B>), kFastCall,
@@ -85,7 +87,7 @@ const PyMethodDef kMethods[] = {
     {"make_talon", as_method(noargs_entry<&tolvern::make_talon>), METH_NOARGS,
      "make_talon()\n--\n\n"},
     {"extract_digital_convert",
-     as_method(fastcall_entry<kExtractDescription, &tolvern::extract_digital_convert, T, T, T>),
+     as_method(fastcall_entry<kExtractDescription, &tolvern::extract_digital_convert, T, T, ST>),
      kFastCall,
      "extract_digital_convert(digital_convert, talon_public, talon_secret)\n--\n\n"},
     {"verify_digital_convert",

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "common/declassify.hpp"
 #include "common/panic.hpp"
 #include "curve/fast_multiply.hpp"
+#include "curve/field.hpp"
+#include "curve/scalar_bytes.hpp"
 #include "curve/modulus.hpp"
 
 namespace tolvern {
@@ -92,6 +95,25 @@ std::optional<Point> EllipticCurve::multiply(const BigInt& k, const Point& P) co
   if (fast::is_fast_scalar(k) && fast::is_builtin_curve(*this) && fast::is_valid_point(P))
     return fast::multiply(k, P);
   return reference_multiply(k, P);
+}
+
+std::optional<SecretBytes> EllipticCurve::multiply_secret(std::span<const std::uint8_t> k,
+                                                          const Point& P) const {
+  SecretBytes out(128);
+  if (fast::is_builtin_curve(*this) && fast::is_valid_point(P)) {
+    const Wiped<scalar::ReducedScalar> reduced(scalar::reduce_be_bytes(k));
+    // Whether there is a point is the caller's result: public.
+    if (declassified(reduced.value.absent_mask)) return std::nullopt;
+    const Wiped<jacobian::Affine> R(fast::multiply_ct(reduced.value.value, P));
+    field::to_be_bytes(R.value.x, out.data());
+    field::to_be_bytes(R.value.y, out.data() + 64);
+    return out;
+  }
+  const std::optional<Point> R = reference_multiply(read_big_endian(k), P);
+  if (!R) return std::nullopt;
+  write_big_endian_64(R->x, out.data());
+  write_big_endian_64(R->y, out.data() + 64);
+  return out;
 }
 
 std::optional<Point> EllipticCurve::multiply_add(const BigInt& z1, const BigInt& z2,

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <span>
 
+#include "common/secret.hpp"
 #include "curve/bigint.hpp"
 #include "curve/point.hpp"
 
@@ -28,6 +31,13 @@ struct EllipticCurve {
   // curve with coordinates in [0, p), 1 <= k < 2^512), the affine chain
   // (reference_multiply) everywhere else.
   std::optional<Point> multiply(const BigInt& k, const Point& P) const;
+  // multiply for a secret scalar, given as big-endian bytes of any length
+  // and read unreduced: the same point, or absence, written as x then y in
+  // 64 big-endian bytes each. For P on the built-in curve with coordinates
+  // in [0, p) no branch and no memory index depends on the scalar's value
+  // (its length is public) and the cost grows linearly with the length;
+  // other points take reference_multiply, which is not constant time.
+  std::optional<SecretBytes> multiply_secret(std::span<const std::uint8_t> k, const Point& P) const;
   // The affine double-and-add itself, which defines the result of multiply.
   std::optional<Point> reference_multiply(const BigInt& k, const Point& P) const;
   // add_point(multiply(z1, g), multiply(z2, vk)), absent when either product

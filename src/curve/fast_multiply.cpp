@@ -1,21 +1,15 @@
 #include "curve/fast_multiply.hpp"
 
-#include <pthread.h>
-
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <span>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "common/kernel_random.hpp"
 #include "common/panic.hpp"
-#include "common/declassify.hpp"
+#include "common/secret.hpp"
 #include "curve/ec.hpp"
 #include "curve/jacobian.hpp"
 #include "curve/modulus.hpp"
@@ -147,7 +141,7 @@ CombCache& comb_cache() {
 }
 
 // The digits of a secret scalar do not outlive the multiplication.
-void wipe(std::vector<int>& digits) { explicit_bzero(digits.data(), digits.size() * sizeof(int)); }
+void wipe(std::vector<int>& digits) { secure_wipe(digits.data(), digits.size() * sizeof(int)); }
 
 // Two chains over the rows, the upper half and the lower half, run side by
 // side and meet in one complete addition at the end. Neither chain can meet
@@ -191,66 +185,20 @@ Jacobian multiply_window(const Affine& B, const scalar::Scalar& k) {
   return acc;
 }
 
-// Counts the forks of this process, so that a child never serves bytes its
-// parent has buffered (a pid may come back; this count cannot).
-std::atomic<std::uint64_t> fork_generation{0};
-
-void count_fork() { fork_generation.fetch_add(1, std::memory_order_relaxed); }
-
-// Random bytes for the blinding, drawn from the kernel a kilobyte at a time.
-void blinding_bytes(unsigned char* out, std::size_t count) {
-  static const int registered = pthread_atfork(nullptr, nullptr, count_fork);
-  if (registered != 0) panic("libc::pthread_atfork failed with code " + std::to_string(registered));
-  struct Pool {
-    std::uint8_t bytes[1024];
-    std::size_t used = sizeof bytes;
-    std::uint64_t generation = 0;
-  };
-  thread_local Pool pool;
-  const std::uint64_t generation = fork_generation.load(std::memory_order_relaxed);
-  if (pool.generation != generation) {
-    pool.generation = generation;
-    pool.used = sizeof pool.bytes;
-  }
-  if (pool.used + count > sizeof pool.bytes) {
-    fill_from_kernel(pool.bytes, sizeof pool.bytes);
-    pool.used = 0;
-  }
-  std::memcpy(out, pool.bytes + pool.used, count);
-  std::memset(pool.bytes + pool.used, 0, count);
-  pool.used += count;
+// The affine point (X / zx, Y / zy) with coordinates in [0, p), by one
+// constant-time inversion of zx zy.
+Affine to_affine_ct(const Fe& X, const Fe& Y, const Fe& zx, const Fe& zy) {
+  const Fe inverse = field::invert(field::mul(zx, zy));  // 1 / (zx zy)
+  return Affine{field::canonical(field::mul(X, field::mul(inverse, zy))),
+                field::canonical(field::mul(Y, field::mul(inverse, zx)))};
 }
 
-Fe random_nonzero() {
-  for (;;) {
-    Fe b;
-    blinding_bytes(reinterpret_cast<unsigned char*>(b.v), sizeof b.v);
-    if (!field::is_zero_mask(b)) return b;
-  }
-}
-
-// The affine result of a secret multiple x = X / zx, y = Y / zy: the inversion
-// runs on zx zy b for a random b, a value unrelated to the scalar, and b is
-// multiplied back in.
-std::optional<Point> finish_secret(const Fe& X, const Fe& Y, const Fe& zx, const Fe& zy) {
-  const Fe b = random_nonzero();
-  const Fe zxzy = field::mul(zx, zy);
-  Fe blinded = field::mul(zxzy, b);
-  declassify(&blinded, sizeof blinded);
-  if (field::is_zero_mask(blinded)) return std::nullopt;
-  const Fe inverse = field::mul(field::invert_vartime(blinded), b);  // 1 / (zx zy)
-  Affine out{field::canonical(field::mul(X, field::mul(inverse, zy))),
-             field::canonical(field::mul(Y, field::mul(inverse, zx)))};
-  declassify(&out, sizeof out);
-  return jacobian::to_point(out);
-}
-
-std::optional<Point> finish_secret(const Jacobian& R) {
+Affine to_affine_ct(const Jacobian& R) {
   const Fe zz = field::sqr(R.Z);
-  return finish_secret(R.X, R.Y, zz, field::mul(zz, R.Z));
+  return to_affine_ct(R.X, R.Y, zz, field::mul(zz, R.Z));
 }
 
-std::optional<Point> finish_secret(const Xyzz& R) { return finish_secret(R.X, R.Y, R.ZZ, R.ZZZ); }
+Affine to_affine_ct(const Xyzz& R) { return to_affine_ct(R.X, R.Y, R.ZZ, R.ZZZ); }
 
 }  // namespace
 
@@ -272,26 +220,25 @@ bool is_fast_scalar(const BigInt& k) {
   return sgn(k) > 0 && mpz_size(k.get_mpz_t()) <= 8;
 }
 
-std::optional<Point> multiply(const BigInt& k, const Point& P) {
-  scalar::Scalar s = scalar::reduce_once(scalar::from_bigint(k));
-  u64 is_zero = scalar::is_zero_mask(s);
-  declassify(&is_zero, sizeof is_zero);
-  if (is_zero) return std::nullopt;
-  s = scalar::make_odd(s);
-
+Affine multiply_ct(const scalar::Scalar& k, const Point& P) {
+  Wiped<scalar::Scalar> odd(scalar::make_odd(k));
   const EllipticCurve& c = builtin();
   std::shared_ptr<const CombTable> table;
   const Affine A = P == c.g ? g_affine() : jacobian::from_point(P);
   if (P == c.g) table = g_comb();
   else table = comb_cache().find_or_build(P, A);
   if (table) {
-    const Xyzz R = multiply_comb(*table, s);
-    explicit_bzero(&s, sizeof s);
-    return finish_secret(R);
+    Wiped<Xyzz> R(multiply_comb(*table, odd.value));
+    return to_affine_ct(R.value);
   }
-  const Jacobian R = multiply_window(A, s);
-  explicit_bzero(&s, sizeof s);
-  return finish_secret(R);
+  Wiped<Jacobian> R(multiply_window(A, odd.value));
+  return to_affine_ct(R.value);
+}
+
+std::optional<Point> multiply(const BigInt& k, const Point& P) {
+  const scalar::Scalar s = scalar::reduce_once(scalar::from_bigint(k));
+  if (scalar::is_zero_mask(s)) return std::nullopt;
+  return jacobian::to_point(multiply_ct(s, P));
 }
 
 std::optional<Point> multiply_add(const BigInt& u1, const BigInt& u2, const Point& Q) {

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "curve/bigint.hpp"
+#include "curve/jacobian.hpp"
 #include "curve/point.hpp"
+#include "curve/scalar.hpp"
 
 namespace tolvern {
 struct EllipticCurve;
@@ -22,9 +24,12 @@ bool is_valid_point(const Point& P);
 // 1 <= k < 2^512; looks only at the sign and the limb count.
 bool is_fast_scalar(const BigInt& k);
 
+// k * P for 1 <= k < q and is_valid_point(P), in affine coordinates in
+// [0, p). No branch and no memory index depends on k.
+jacobian::Affine multiply_ct(const scalar::Scalar& k, const Point& P);
+
 // (k mod q) * P, absent when k mod q = 0 (k = q). Requires is_valid_point(P)
-// and is_fast_scalar(k). No branch and no memory index depends on k, except
-// the one on k mod q = 0.
+// and is_fast_scalar(k).
 std::optional<Point> multiply(const BigInt& k, const Point& P);
 
 // u1 * g + u2 * Q, absent when u1 mod q = 0, when u2 mod q = 0 or when the sum

@@ -259,6 +259,9 @@ inline void cmov(Fe& r, const Fe& a, u64 mask) {
   for (int i = 0; i < 8; ++i) r.v[i] ^= (r.v[i] ^ a.v[i]) & mask;
 }
 
+// The representative in [0, p) as 64 big-endian bytes; constant time.
+void to_be_bytes(const Fe& a, std::uint8_t out[64]);
+
 // Conversions for values in [0, 2^512); the BigInt side is variable time.
 Fe from_bigint(const BigInt& x);
 BigInt to_bigint(const Fe& a);

@@ -19,6 +19,14 @@ inline void from_bigint(const BigInt& x, std::uint64_t* out, std::size_t count) 
   for (std::size_t i = 0; i < count; ++i) out[i] = i < n ? mpz_getlimbn(z, static_cast<mp_size_t>(i)) : 0;
 }
 
+// The value of count limbs as 8 * count big-endian bytes; no branch on the values.
+inline void to_be_bytes(const std::uint64_t* in, std::size_t count, std::uint8_t* out) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t word = __builtin_bswap64(in[count - 1 - i]);
+    __builtin_memcpy(out + 8 * i, &word, sizeof word);
+  }
+}
+
 inline BigInt to_bigint(const std::uint64_t* in, std::size_t count) {
   BigInt r;
   mpz_import(r.get_mpz_t(), count, -1, sizeof(std::uint64_t), 0, 0, in);

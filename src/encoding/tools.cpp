@@ -11,23 +11,12 @@ constexpr std::size_t kIntegerBytes = 64;
 
 }  // namespace
 
-BigInt vec2bigint(std::span<const std::uint8_t> data) {
-  BigInt value;
-  if (!data.empty()) mpz_import(value.get_mpz_t(), data.size(), 1, 1, 1, 0, data.data());
-  return value;
-}
+BigInt vec2bigint(std::span<const std::uint8_t> data) { return read_big_endian(data); }
 
 Bytes bigint2vec(const BigInt& x) {
-  // The magnitude's eight least significant 64-bit words, most significant first;
-  // every caller passes a value below 2^512.
-  BigInt magnitude = abs(x);
-  mpz_fdiv_r_2exp(magnitude.get_mpz_t(), magnitude.get_mpz_t(), 8 * kIntegerBytes);
-  Bytes out(kIntegerBytes, 0);
-  std::size_t count = 0;
-  Bytes digits((mpz_sizeinbase(magnitude.get_mpz_t(), 2) + 7) / 8 + 1);
-  mpz_export(digits.data(), &count, 1, 1, 1, 0, magnitude.get_mpz_t());
-  std::copy(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count),
-            out.end() - static_cast<std::ptrdiff_t>(count));
+  // Every caller passes a value below 2^512.
+  Bytes out(kIntegerBytes);
+  write_big_endian_64(x, out.data());
   return out;
 }
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "common/declassify.hpp"
+#include "common/secret.hpp"
 #include "curve/ec.hpp"
+#include "curve/scalar_bytes.hpp"
 #include "curve/modulus.hpp"
 #include "encoding/tools.hpp"
 #include "scheme/hash_scalar.hpp"
+#include "scheme/signing_equation.hpp"
 
 namespace tolvern {
 
@@ -45,23 +49,29 @@ Bytes _agg_signatures(Bytes signatures) {
   return bigint2vec(modulus(total, curve.q));
 }
 
-std::optional<Bytes> _agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_public, Bytes sign_secret) {
+std::optional<Bytes> _agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
+                               std::span<const std::uint8_t> sign_secret) {
   const EllipticCurve curve = EllipticCurve::make_curve_a();
   const BigInt r = modulus(vec2bigint(agg_sign_public), curve.q);
   if (r == 0) return std::nullopt;
   const BigInt e = hash_scalar(hash, curve.q);
-  const BigInt d = vec2bigint(secret_key);
-  const BigInt k = vec2bigint(sign_secret);
-  const BigInt s = modulus(r * d + k * e, curve.q);
+  const Wiped<scalar::ReducedScalar> d(scalar::reduce_be_bytes(secret_key));
+  const Wiped<scalar::ReducedScalar> k(scalar::reduce_be_bytes(sign_secret));
+  // The share is published: public from here on.
+  const scalar::Scalar s = declassified(
+      signing_equation(scalar::from_bigint(r), d.value.value, k.value.value, scalar::from_bigint(e)));
   // The inputs fix s, so a zero share cannot be drawn again: no share, as for r = 0.
-  if (s == 0) return std::nullopt;
-  return bigint2vec(s);
+  if (scalar::is_zero_mask(s)) return std::nullopt;
+  Bytes share(64);
+  scalar::to_be_bytes(s, std::span<std::uint8_t, 64>(share.data(), 64));
+  return share;
 }
 
 std::optional<Bytes> agg_public_keys(Bytes public_keys) { return _agg_public_keys(std::move(public_keys)); }
 Bytes agg_signatures(Bytes signatures) { return _agg_signatures(std::move(signatures)); }
-std::optional<Bytes> agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_public, Bytes sign_secret) {
-  return _agg_sign(std::move(hash), std::move(secret_key), std::move(agg_sign_public), std::move(sign_secret));
+std::optional<Bytes> agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
+                              std::span<const std::uint8_t> sign_secret) {
+  return _agg_sign(std::move(hash), secret_key, std::move(agg_sign_public), sign_secret);
 }
 
 }  // namespace tolvern

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "common/bytes.hpp"
 
@@ -10,10 +12,12 @@ std::optional<Bytes> _agg_public_keys(Bytes public_keys);
 // Sum mod q of 64-byte shares placed back to back.
 Bytes _agg_signatures(Bytes signatures);
 // One party's share s = r*d + k*e mod q, with r taken from agg_sign_public.
-std::optional<Bytes> _agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_public, Bytes sign_secret);
+std::optional<Bytes> _agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
+                               std::span<const std::uint8_t> sign_secret);
 
 std::optional<Bytes> agg_public_keys(Bytes public_keys);
 Bytes agg_signatures(Bytes signatures);
-std::optional<Bytes> agg_sign(Bytes hash, Bytes secret_key, Bytes agg_sign_public, Bytes sign_secret);
+std::optional<Bytes> agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
+                              std::span<const std::uint8_t> sign_secret);
 
 }  // namespace tolvern

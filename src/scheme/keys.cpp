@@ -1,42 +1,44 @@
 #include "scheme/keys.hpp"
 
+#include "common/declassify.hpp"
 #include "curve/ec.hpp"
-#include "curve/modulus.hpp"
-#include "encoding/tools.hpp"
+#include "curve/scalar_bytes.hpp"
 #include "scheme/random.hpp"
 
 namespace tolvern {
 
-Bytes _make_signing_key() {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+SecretBytes _make_signing_key() {
+  SecretBytes key = _bigrandom();
   // The drawn bytes never hold 255, so their integer is below q and the
-  // reduction leaves it as drawn.
-  const BigInt d = modulus(vec2bigint(_bigrandom()), curve.q);
-  return bigint2vec(d);
+  // reduction leaves them as drawn.
+  const Wiped<scalar::ReducedScalar> d(scalar::reduce_be_bytes(key));
+  scalar::to_be_bytes(d.value.value, std::span<std::uint8_t, 64>(key.data(), 64));
+  return key;
 }
 
-std::optional<Bytes> _make_verifying_key(Bytes signing_key) {
+std::optional<Bytes> _make_verifying_key(std::span<const std::uint8_t> signing_key) {
   const EllipticCurve curve = EllipticCurve::make_curve_a();
-  const BigInt d = vec2bigint(signing_key);
-  const std::optional<Point> point = curve.multiply(d, curve.g);
+  const std::optional<SecretBytes> point = curve.multiply_secret(signing_key, curve.g);
   if (!point) return std::nullopt;
-  return point2vec(*point);
+  // A verifying key is public.
+  declassify(point->data(), point->size());
+  return Bytes(point->begin(), point->end());
 }
 
-Bytes _make_keypair() {
+SecretBytes _make_keypair() {
   for (;;) {
-    Bytes pair = _make_signing_key();
-    std::optional<Bytes> verifying_key = _make_verifying_key(pair);
+    SecretBytes pair = _make_signing_key();
+    const std::optional<Bytes> verifying_key = _make_verifying_key(pair);
     if (!verifying_key) continue;  // only d = 0 has none
     pair.insert(pair.end(), verifying_key->begin(), verifying_key->end());
     return pair;
   }
 }
 
-Bytes make_signing_key() { return _make_signing_key(); }
-std::optional<Bytes> make_verifying_key(Bytes signing_key) {
-  return _make_verifying_key(std::move(signing_key));
+SecretBytes make_signing_key() { return _make_signing_key(); }
+std::optional<Bytes> make_verifying_key(std::span<const std::uint8_t> signing_key) {
+  return _make_verifying_key(signing_key);
 }
-Bytes make_keypair() { return _make_keypair(); }
+SecretBytes make_keypair() { return _make_keypair(); }
 
 }  // namespace tolvern

@@ -1,10 +1,14 @@
 #include "scheme/signature.hpp"
 
+#include "common/declassify.hpp"
+#include "common/kernel_random.hpp"
+#include "common/secret.hpp"
 #include "curve/ec.hpp"
 #include "curve/modulus.hpp"
+#include "curve/scalar_bytes.hpp"
 #include "encoding/tools.hpp"
 #include "scheme/hash_scalar.hpp"
-#include "scheme/random.hpp"
+#include "scheme/signing_equation.hpp"
 
 namespace tolvern {
 
@@ -12,38 +16,51 @@ namespace {
 
 constexpr std::size_t kHalf = 64;
 
-// A nonce uniform over [1, q - 1]: 64 fresh kernel bytes, drawn again until in range.
-BigInt draw_nonce(const BigInt& q) {
-  for (;;) {
-    Bytes drawn = kernel_random_bytes(kHalf);
-    BigInt k = vec2bigint(drawn);
-    std::fill(drawn.begin(), drawn.end(), 0);
-    if (k >= 1 && k < q) return k;
-  }
+// A nonce uniform over [1, q - 1]: 64 fresh kernel bytes, drawn again until
+// in range. Only the verdict on each draw is made public.
+struct Nonce {
+  SecretBytes bytes = SecretBytes(kHalf);
+  Wiped<scalar::Scalar> value;
+};
+
+void draw_nonce(Nonce& k) {
+  do {
+    fill_from_kernel(k.bytes.data(), k.bytes.size());
+    k.value.value = scalar::from_be_bytes(std::span<const std::uint8_t, kHalf>(k.bytes.data(), kHalf));
+  } while (!declassified(scalar::is_nonzero_below_q_mask(k.value.value)));
+}
+
+scalar::Scalar public_scalar(const BigInt& value) { return scalar::from_bigint(value); }
+
+Bytes signature_bytes(const scalar::Scalar& r, const scalar::Scalar& s) {
+  Bytes out(2 * kHalf);
+  scalar::to_be_bytes(r, std::span<std::uint8_t, kHalf>(out.data(), kHalf));
+  scalar::to_be_bytes(s, std::span<std::uint8_t, kHalf>(out.data() + kHalf, kHalf));
+  return out;
 }
 
 }  // namespace
 
-Bytes _sign(Bytes hash, Bytes signing_key) {
+Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
   const EllipticCurve curve = EllipticCurve::make_curve_a();
-  const BigInt d = vec2bigint(signing_key);
+  const Wiped<scalar::ReducedScalar> d(scalar::reduce_be_bytes(signing_key));
+  Nonce k;
   for (;;) {
-    const BigInt k = draw_nonce(curve.q);
-    const std::optional<Point> c = curve.multiply(k, curve.g);
-    if (!c) continue;
-    const BigInt r = modulus(c->x, curve.q);
-    if (r == 0) continue;
-    const BigInt e = hash_scalar(hash, curve.q);
-    const BigInt s = modulus(r * d + k * e, curve.q);
-    if (s == 0) continue;
-    Bytes signature = bigint2vec(r);
-    const Bytes s_bytes = bigint2vec(s);
-    signature.insert(signature.end(), s_bytes.begin(), s_bytes.end());
-    return signature;
+    draw_nonce(k);
+    std::optional<SecretBytes> c = curve.multiply_secret(k.bytes, curve.g);
+    if (!c) continue;  // k = 0 mod q: never, as k lies in [1, q)
+    // The nonce point gives r, which the signature publishes.
+    declassify(c->data(), c->size());
+    const scalar::Scalar r = scalar::reduce_be_bytes(std::span(c->data(), kHalf)).value;
+    if (scalar::is_zero_mask(r)) continue;
+    const scalar::Scalar e = public_scalar(hash_scalar(hash, curve.q));
+    const scalar::Scalar s = declassified(signing_equation(r, d.value.value, k.value.value, e));
+    if (scalar::is_zero_mask(s)) continue;
+    return signature_bytes(r, s);
   }
 }
 
-Bytes sign(Bytes hash, Bytes signing_key) { return _sign(std::move(hash), std::move(signing_key)); }
+Bytes sign(Bytes hash, std::span<const std::uint8_t> signing_key) { return _sign(std::move(hash), signing_key); }
 
 bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {
   const EllipticCurve curve = EllipticCurve::make_curve_a();

@@ -1,8 +1,5 @@
 #include "scheme/talon.hpp"
 
-#include <span>
-#include <string_view>
-
 #include "curve/ec.hpp"
 #include "encoding/base64.hpp"
 #include "encoding/tools.hpp"
@@ -18,34 +15,30 @@ constexpr std::size_t kSigningKeyBytes = 64;
 constexpr std::size_t kCipherKeyBytes = 32;
 }  // namespace
 
-std::string make_talon() {
-  const Bytes pair = _make_keypair();
-  const std::span<const std::uint8_t> halves(pair);
-  const SecretString client_private_key = safe_encode(halves.first(kSigningKeyBytes));
-  const SecretString client_public_key = safe_encode(halves.subspan(kSigningKeyBytes));
-  std::string talon;
-  talon.reserve(client_private_key.size() + 1 + client_public_key.size());
-  talon.append(std::string_view(client_private_key)).append(1, '\n').append(std::string_view(client_public_key));
+SecretString make_talon() {
+  const SecretBytes pair = _make_keypair();
+  const std::span<const std::uint8_t> bytes(pair);
+  SecretString talon = safe_encode(bytes.first(kSigningKeyBytes));
+  talon.push_back('\n');
+  talon.append(safe_encode(bytes.subspan(kSigningKeyBytes)));
   return talon;
 }
 
-std::string extract_digital_convert(std::string digital_convert, std::string /*talon_public*/,
-                                    std::string talon_secret) {
+SecretString extract_digital_convert(std::string digital_convert, std::string /*talon_public*/,
+                                     std::string_view talon_secret) {
   // The secret is decoded before the convert, and the convert is decoded even
   // when no key can be agreed: malformed input aborts whatever the key.
-  const BigInt t = vec2bigint(safe_decode(talon_secret));
+  const SecretBytes t = safe_decode(talon_secret);
   const Point app_key = app_public_key();
   const EllipticCurve curve = EllipticCurve::make_curve_a();
-  const std::optional<Point> extract_key = curve.multiply(t, app_key);
+  const std::optional<SecretBytes> extract_key = curve.multiply_secret(t, app_key);
   const SecretBytes convert_bytes = safe_decode(digital_convert);
   const Bytes register_bytes = gamma();
   if (!extract_key) return {};
   // The cipher key is the upper half of the shared point's x, as written.
-  const Bytes x_bytes = bigint2vec(extract_key->x);
-  const Bytes extract_key_bytes(x_bytes.begin(), x_bytes.begin() + kCipherKeyBytes);
-  const Bytes payload_bytes = extract_signing_key(convert_bytes, register_bytes, extract_key_bytes);
-  const SecretString payload = safe_encode(payload_bytes);
-  return std::string(std::string_view(payload));
+  const std::span<const std::uint8_t> extract_key_bytes(extract_key->data(), kCipherKeyBytes);
+  const SecretBytes payload_bytes = extract_signing_key(convert_bytes, register_bytes, extract_key_bytes);
+  return safe_encode(payload_bytes);
 }
 
 bool verify_digital_convert(Bytes hash, Bytes signature) {

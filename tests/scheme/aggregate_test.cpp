@@ -13,6 +13,8 @@
 namespace tolvern {
 namespace {
 
+using testing::plain;
+
 using testing::panic_message;
 
 Bytes join(std::initializer_list<Bytes> parts) {
@@ -87,10 +89,10 @@ TEST_F(AggregateTest, ShareFollowsTheSigningEquation) {
 
 TEST_F(AggregateTest, TwoPartiesMakeOneSignature) {
   const Bytes hash = digest({1, 2, 3, 4});
-  const Bytes first = make_keypair();
-  const Bytes second = make_keypair();
-  const Bytes k1 = make_signing_key();
-  const Bytes k2 = make_signing_key();
+  const Bytes first = plain(make_keypair());
+  const Bytes second = plain(make_keypair());
+  const Bytes k1 = plain(make_signing_key());
+  const Bytes k2 = plain(make_signing_key());
   const Bytes nonce_points = join({*make_verifying_key(k1), *make_verifying_key(k2)});
   const Bytes r_point = *agg_public_keys(nonce_points);
   const Bytes r = bigint2vec(modulus(vec2bigint(Bytes(r_point.begin(), r_point.begin() + 64)), curve.q));

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "common/kernel_random.hpp"
 #include "curve/ec.hpp"
 #include "encoding/tools.hpp"
 #include "scheme/random.hpp"
@@ -12,13 +13,15 @@
 namespace tolvern {
 namespace {
 
+using testing::plain;
+
 using testing::pow2;
 
 TEST(RandomBytes, SixtyFourBytesThatNeverHold255) {
   std::array<int, 256> seen{};
   Bytes previous;
   for (int i = 0; i < 400; ++i) {
-    const Bytes drawn = _bigrandom();
+    const Bytes drawn = plain(_bigrandom());
     ASSERT_EQ(drawn.size(), 64u);
     EXPECT_NE(drawn, previous);
     for (std::uint8_t byte : drawn) ++seen[byte];
@@ -29,7 +32,8 @@ TEST(RandomBytes, SixtyFourBytesThatNeverHold255) {
 }
 
 TEST(RandomBytes, KernelBytesCoverTheWholeRange) {
-  const Bytes drawn = kernel_random_bytes(4096);
+  Bytes drawn(4096);
+  fill_from_kernel(drawn.data(), drawn.size());
   std::array<int, 256> seen{};
   for (std::uint8_t byte : drawn) ++seen[byte];
   EXPECT_GT(seen[255], 0);
@@ -38,7 +42,7 @@ TEST(RandomBytes, KernelBytesCoverTheWholeRange) {
 TEST(Keys, SigningKeyIsTheDrawnBytes) {
   const BigInt q = EllipticCurve::make_curve_a().q;
   for (int i = 0; i < 20; ++i) {
-    const Bytes key = make_signing_key();
+    const Bytes key = plain(make_signing_key());
     ASSERT_EQ(key.size(), 64u);
     EXPECT_LT(vec2bigint(key), q);
     for (std::uint8_t byte : key) EXPECT_NE(byte, 255);
@@ -66,7 +70,7 @@ TEST(Keys, VerifyingKeyOfOddScalars) {
   ASSERT_EQ(vec2bigint(two_q_plus_one), 2 * curve.q + 1);
   EXPECT_FALSE(make_verifying_key(two_q_plus_one));
 
-  const std::optional<Bytes> g_key = make_verifying_key({1});
+  const std::optional<Bytes> g_key = make_verifying_key(Bytes{1});
   ASSERT_TRUE(g_key);
   EXPECT_EQ((*g_key)[63], 3);
   EXPECT_EQ(Bytes(g_key->begin(), g_key->begin() + 63), Bytes(63, 0));
@@ -75,7 +79,7 @@ TEST(Keys, VerifyingKeyOfOddScalars) {
 TEST(Keys, KeyPairHoldsTheVerifyingKeyOfItsSigningKey) {
   const EllipticCurve curve = EllipticCurve::make_curve_a();
   for (int i = 0; i < 3; ++i) {
-    const Bytes pair = make_keypair();
+    const Bytes pair = plain(make_keypair());
     ASSERT_EQ(pair.size(), 192u);
     const Bytes signing_key(pair.begin(), pair.begin() + 64);
     const Bytes verifying_key(pair.begin() + 64, pair.end());

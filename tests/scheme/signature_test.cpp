@@ -12,12 +12,14 @@
 namespace tolvern {
 namespace {
 
+using testing::plain;
+
 using testing::panic_message;
 
 class SignatureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Bytes pair = make_keypair();
+    const Bytes pair = plain(make_keypair());
     signing_key.assign(pair.begin(), pair.begin() + 64);
     verifying_key.assign(pair.begin() + 64, pair.end());
     hash = digest({1, 2, 3});
