@@ -85,15 +85,20 @@ TEST_F(SignatureTest, EmptySigningKeyStillSigns) {
   EXPECT_LT(r, curve.q);
 }
 
-// The nonce is uniform over [1, q - 1]: recovered from the signing equation,
-// each gives back its r, and its bytes take every value, 255 included.
+// The nonce is uniform over [1, q - 1]. Recovered from the signing equation,
+// each gives back its r; taken together they fill the whole range: a nonce
+// drawn from fewer bytes, or with a byte value left out, fails here.
 TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
   const BigInt d = vec2bigint(signing_key);
   const BigInt e = modulus(vec2bigint(hash), curve.q);
   BigInt e_inverse;
   mpz_invert(e_inverse.get_mpz_t(), e.get_mpz_t(), curve.q.get_mpz_t());
-  int bytes_of_255 = 0;
-  for (int i = 0; i < 64; ++i) {
+  constexpr int kCount = 256;
+  const BigInt top_sixteenth = testing::pow2(508);
+  int high = 0;
+  BigInt sum = 0;
+  int upper_255 = 0, lower_255 = 0;
+  for (int i = 0; i < kCount; ++i) {
     const Bytes signature = sign(hash, signing_key);
     const BigInt r = vec2bigint(Bytes(signature.begin(), signature.begin() + 64));
     const BigInt s = vec2bigint(Bytes(signature.begin() + 64, signature.end()));
@@ -103,10 +108,19 @@ TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
       ASSERT_TRUE(c);
       EXPECT_EQ(modulus(c->x, curve.q), r);
     }
-    for (std::uint8_t byte : bigint2vec(k)) bytes_of_255 += byte == 255;
+    high += k >= top_sixteenth;
+    sum += k;
+    const Bytes k_bytes = bigint2vec(k);
+    for (std::size_t j = 0; j < 64; ++j) (j < 32 ? upper_255 : lower_255) += k_bytes[j] == 255;
   }
-  // 4096 uniform bytes hold no 255 with probability (255/256)^4096 < 1e-6.
-  EXPECT_GT(bytes_of_255, 0);
+  // 15 in 16 nonces lie at or above 2^508 (240 expected, standard deviation 3.9).
+  EXPECT_GT(high, 215);
+  // Their mean is q / 2 (standard deviation q / 55).
+  const BigInt mean = sum / kCount;
+  EXPECT_LT(abs(mean - curve.q / 2), curve.q / 10);
+  // 8192 uniform bytes in each half hold no 255 with probability below 1e-13.
+  EXPECT_GT(upper_255, 0);
+  EXPECT_GT(lower_255, 0);
 }
 
 TEST_F(SignatureTest, OddSignaturesGiveFalseOrAbortInStepOrder) {
