@@ -10,7 +10,7 @@ packages=(
   cmake ninja-build g++ pkg-config binutils
   libgmp-dev nettle-dev
   libgtest-dev libbenchmark-dev valgrind
-  python3 python3-dev python3-pytest python3-hypothesis
+  python3 python3-dev python3-pytest
 )
 if [[ "${1:-}" == "--if-missing" ]]; then
   installed=$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -c '^install ok installed$' || true)

@@ -2,7 +2,8 @@
 # Runs every test on a fresh machine: installs what is missing, builds and tests
 #  1. the core and the module for Debian's Python 3.11, warnings as errors;
 #  2. the constant-time check against leaks planted in each path it covers;
-#  3. the native tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#  3. the native and the Python tests again under AddressSanitizer and
+#     UndefinedBehaviorSanitizer;
 #  4. the module for a CPython 3.13 built from Debian's source package (cached).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,9 +22,9 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 step "the constant-time check catches a leak planted in each path"
 /usr/bin/python3 "$root/tests/scheme/constant_time_plants.py"
 
-step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+step "native and Python tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DTOLVERN_WERROR=ON -DTOLVERN_SANITIZE=ON \
-  -DTOLVERN_BUILD_BINDING=OFF -DCMAKE_BUILD_TYPE=Debug
+  -DTOLVERN_BUILD_BINDING=ON -DCMAKE_BUILD_TYPE=Debug -DPython3_EXECUTABLE=/usr/bin/python3
 ninja -C "$root/build-sanitize"
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
 
