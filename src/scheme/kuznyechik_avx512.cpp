@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "scheme/gost_sbox.hpp"
+#include "common/gost_pi.hpp"
 #include "scheme/kuznyechik_aes_field.hpp"
 
 namespace tolvern::kuznyechik {
@@ -26,7 +26,7 @@ consteval Block to_aes_field(const Block& block) {
 
 alignas(64) constexpr std::array<std::uint8_t, 256> kSboxAes = []() consteval {
   std::array<std::uint8_t, 256> table{};
-  for (std::size_t y = 0; y < 256; ++y) table[y] = kToAesField[kGostSbox[kFromAesField[y]]];
+  for (std::size_t y = 0; y < 256; ++y) table[y] = kToAesField[kGostPi[kFromAesField[y]]];
   return table;
 }();
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "common/bytes.hpp"
-#include "scheme/gost_sbox.hpp"
+#include "common/gost_pi.hpp"
 #include "scheme/kuznyechik.hpp"
 
 namespace tolvern::testing::reference {
@@ -25,7 +25,7 @@ inline std::uint8_t multiply(std::uint8_t a, std::uint8_t b, std::uint8_t modulu
 
 inline Block substitute(const Block& block) {
   Block out;
-  for (std::size_t i = 0; i < 16; ++i) out[i] = kGostSbox[block[i]];
+  for (std::size_t i = 0; i < 16; ++i) out[i] = kGostPi[block[i]];
   return out;
 }
 
