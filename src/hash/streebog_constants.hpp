@@ -71,9 +71,4 @@ constexpr std::uint64_t linear(std::uint64_t word) {
   return result;
 }
 
-// Compresses one block: h = g_N(h, m).
-void compress_portable(Word512& h, const Word512& n, const Word512& m);
-// The same on AVX-512 VBMI and GFNI; only call where the processor has them.
-void compress_avx512(Word512& h, const Word512& n, const Word512& m);
-
 }  // namespace tolvern::streebog
