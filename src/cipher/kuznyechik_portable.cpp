@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "cipher/kuznyechik_constants.hpp"
+#include "cipher/kuznyechik_kernels.hpp"
 #include "common/gost_pi.hpp"
-#include "scheme/kuznyechik_constants.hpp"
-#include "scheme/kuznyechik_kernels.hpp"
 
 namespace tolvern::kuznyechik {
 

@@ -3,7 +3,7 @@
 // (kuznyechik_aes_field.hpp), where GF2P8MULB multiplies: pi sits in four
 // registers behind VPERMI2B, and L is the sum over the sixteen rotations of a
 // block, each multiplied bytewise by one diagonal of L's matrix.
-#include "scheme/kuznyechik_kernels.hpp"
+#include "cipher/kuznyechik_kernels.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
@@ -11,8 +11,8 @@
 
 #include <utility>
 
+#include "cipher/kuznyechik_aes_field.hpp"
 #include "common/gost_pi.hpp"
-#include "scheme/kuznyechik_aes_field.hpp"
 
 namespace tolvern::kuznyechik {
 

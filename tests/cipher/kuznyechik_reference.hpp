@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cipher/kuznyechik.hpp"
 #include "common/bytes.hpp"
 #include "common/gost_pi.hpp"
-#include "scheme/kuznyechik.hpp"
 
 namespace tolvern::testing::reference {
 
