@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
+#include "cipher/kuznyechik.hpp"
+#include "cipher/ofb.hpp"
 #include "common/bytes.hpp"
-#include "scheme/kuznyechik.hpp"
-#include "scheme/ofb.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "common/bytes.hpp"
+#include "hash/streebog.hpp"
 #include "scheme/digest.hpp"
-#include "scheme/streebog.hpp"
 
 namespace {
 

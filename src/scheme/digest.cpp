@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "common/panic.hpp"
-#include "scheme/streebog.hpp"
+#include "hash/streebog.hpp"
 
 namespace tolvern {
 

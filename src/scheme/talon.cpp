@@ -1,11 +1,11 @@
 #include "scheme/talon.hpp"
 
+#include "cipher/ofb.hpp"
 #include "curve/ec.hpp"
 #include "encoding/base64.hpp"
 #include "encoding/tools.hpp"
 #include "scheme/app_key.hpp"
 #include "scheme/keys.hpp"
-#include "scheme/ofb.hpp"
 #include "scheme/signature.hpp"
 
 namespace tolvern {

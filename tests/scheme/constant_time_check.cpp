@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/ofb.hpp"
 #include "common/secret.hpp"
 #include "curve/ec.hpp"
 #include "curve/modulus.hpp"
@@ -23,7 +24,6 @@
 #include "scheme/app_key.hpp"
 #include "scheme/digest.hpp"
 #include "scheme/keys.hpp"
-#include "scheme/ofb.hpp"
 #include "scheme/signature.hpp"
 #include "scheme/talon.hpp"
 #include "support/test_keys.hpp"

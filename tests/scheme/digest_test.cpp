@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 
+#include "hash/streebog_reference.hpp"
 #include "support/helpers.hpp"
 
 namespace tolvern {
 namespace {
 
 using testing::hex_bytes;
+using testing::nettle_hash;
 using testing::panic_message;
 
 Bytes concat(Bytes a, const Bytes& b) {
@@ -68,6 +72,35 @@ TEST(RunningDigest, LongStreamMatchesOneShot) {
     whole = concat(chunk, whole);
   }
   EXPECT_EQ(digest_finalize(), digest(whole));
+}
+
+Bytes random_bytes(std::mt19937_64& rng, std::size_t size) {
+  Bytes out(size);
+  for (auto& byte : out) byte = static_cast<std::uint8_t>(rng());
+  return out;
+}
+
+Bytes reversed(Bytes bytes) {
+  std::reverse(bytes.begin(), bytes.end());
+  return bytes;
+}
+
+// The module's digests reverse long inputs piecewise; the result must be the
+// reversed hash of the whole reversed message, whatever the length.
+TEST(DigestWiring, IsTheReversedHashOfTheReversedMessage) {
+  std::mt19937_64 rng(5);
+  for (std::size_t size : {0u, 1u, 7u, 9u, 4095u, 4096u, 4097u, 12291u}) {
+    const Bytes message = random_bytes(rng, size);
+    EXPECT_EQ(digest(message), reversed(nettle_hash(reversed(message)))) << size << " bytes";
+  }
+  const Bytes first = random_bytes(rng, 5000), second = random_bytes(rng, 3);
+  digest_init();
+  digest_update(first);
+  digest_update(second);
+  Bytes absorbed = reversed(first);
+  const Bytes second_reversed = reversed(second);
+  absorbed.insert(absorbed.end(), second_reversed.begin(), second_reversed.end());
+  EXPECT_EQ(digest_finalize(), reversed(nettle_hash(absorbed)));
 }
 
 // A fresh process: the death-test style re-runs this binary for the check alone.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cipher/ofb.hpp"
 #include "common/secret.hpp"
 #include "curve/ec.hpp"
 #include "encoding/base64.hpp"
@@ -24,7 +25,6 @@
 #include "scheme/aggregate.hpp"
 #include "scheme/app_key.hpp"
 #include "scheme/keys.hpp"
-#include "scheme/ofb.hpp"
 #include "scheme/random.hpp"
 #include "scheme/signature.hpp"
 #include "scheme/talon.hpp"

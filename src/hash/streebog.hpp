@@ -19,7 +19,7 @@ class Streebog512 {
     kPortable,  // 64-bit table lookups
     kAvx512,    // AVX-512 VBMI and GFNI, on processors that have them
   };
-  // The fastest kernel this processor runs.
+  // The fastest kernel this processor runs; chosen in streebog_kernels.cpp.
   static Kernel best_kernel();
   static bool kernel_available(Kernel kernel);
 
@@ -34,8 +34,6 @@ class Streebog512 {
 
  private:
   using Word512 = std::array<std::uint64_t, 8>;
-
-  void compress(Word512& h, const Word512& n, const Word512& m) const;
 
   Kernel kernel_;
   Word512 h_{};      // chaining value

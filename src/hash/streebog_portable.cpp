@@ -1,7 +1,8 @@
 // The compression on 64-bit table lookups, for any processor.
 #include <cstddef>
 
-#include "scheme/streebog_constants.hpp"
+#include "hash/streebog_constants.hpp"
+#include "hash/streebog_kernels.hpp"
 
 namespace tolvern::streebog {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scheme/kuznyechik_constants.hpp"
+#include "cipher/kuznyechik_constants.hpp"
 
 namespace tolvern::kuznyechik {
 

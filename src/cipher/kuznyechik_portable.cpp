@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "scheme/gost_sbox.hpp"
-#include "scheme/kuznyechik_constants.hpp"
-#include "scheme/kuznyechik_kernels.hpp"
+#include "cipher/kuznyechik_constants.hpp"
+#include "cipher/kuznyechik_kernels.hpp"
+#include "common/gost_pi.hpp"
 
 namespace tolvern::kuznyechik {
 
@@ -57,8 +57,8 @@ struct SboxLeaves {
 constexpr SboxLeaves kLeaves = [] {
   SboxLeaves leaves{};
   for (std::size_t i = 0; i < 128; ++i) {
-    leaves.even[i] = repeated(kGostSbox[2 * i]);
-    leaves.difference[i] = repeated(kGostSbox[2 * i] ^ kGostSbox[2 * i + 1]);
+    leaves.even[i] = repeated(kGostPi[2 * i]);
+    leaves.difference[i] = repeated(kGostPi[2 * i] ^ kGostPi[2 * i + 1]);
   }
   return leaves;
 }();

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scheme/kuznyechik.hpp"
+#include "cipher/kuznyechik.hpp"
 
 namespace tolvern::kuznyechik {
 

@@ -1,12 +1,12 @@
-#include "scheme/ofb.hpp"
+#include "cipher/ofb.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
 
+#include "cipher/kuznyechik.hpp"
 #include "common/panic.hpp"
-#include "scheme/kuznyechik.hpp"
 
 namespace tolvern {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "scheme/kuznyechik.hpp"
+#include "cipher/kuznyechik.hpp"
 
 namespace tolvern::kuznyechik {
 

@@ -1,30 +1,20 @@
-#include "scheme/streebog.hpp"
+#include "hash/streebog.hpp"
 
 #include <gtest/gtest.h>
-#include <nettle/streebog.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 
-#include "scheme/digest.hpp"
+#include "hash/streebog_reference.hpp"
 #include "support/helpers.hpp"
 
 namespace tolvern {
 namespace {
 
 using testing::hex_bytes;
+using testing::nettle_hash;
 using Kernel = Streebog512::Kernel;
-
-// nettle is the independent reference.
-Bytes nettle_hash(const Bytes& message) {
-  streebog512_ctx ctx;
-  streebog512_init(&ctx);
-  streebog512_update(&ctx, message.size(), message.data());
-  Bytes out(STREEBOG512_DIGEST_SIZE);
-  streebog512_digest(&ctx, out.size(), out.data());
-  return out;
-}
 
 Bytes to_bytes(const Streebog512::Digest& digest) { return Bytes(digest.begin(), digest.end()); }
 
@@ -142,29 +132,6 @@ TEST(Streebog512, UnavailableKernelFallsBackToPortable) {
   const Streebog512 state(Kernel::kAvx512);
   EXPECT_EQ(state.kernel(), Streebog512::kernel_available(Kernel::kAvx512) ? Kernel::kAvx512 : Kernel::kPortable);
   EXPECT_EQ(Streebog512().kernel(), Streebog512::best_kernel());
-}
-
-Bytes reversed(Bytes bytes) {
-  std::reverse(bytes.begin(), bytes.end());
-  return bytes;
-}
-
-// The module's digests reverse long inputs piecewise; the result must be the
-// reversed hash of the whole reversed message, whatever the length.
-TEST(DigestWiring, IsTheReversedHashOfTheReversedMessage) {
-  std::mt19937_64 rng(5);
-  for (std::size_t size : {0u, 1u, 7u, 9u, 4095u, 4096u, 4097u, 12291u}) {
-    const Bytes message = random_bytes(rng, size);
-    EXPECT_EQ(digest(message), reversed(nettle_hash(reversed(message)))) << size << " bytes";
-  }
-  const Bytes first = random_bytes(rng, 5000), second = random_bytes(rng, 3);
-  digest_init();
-  digest_update(first);
-  digest_update(second);
-  Bytes absorbed = reversed(first);
-  const Bytes second_reversed = reversed(second);
-  absorbed.insert(absorbed.end(), second_reversed.begin(), second_reversed.end());
-  EXPECT_EQ(digest_finalize(), reversed(nettle_hash(absorbed)));
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <array>
 #include <cstdint>
 
-#include "scheme/gost_sbox.hpp"
+#include "common/gost_pi.hpp"
 
 namespace tolvern::streebog {
 
 using Word512 = std::array<std::uint64_t, 8>;
 
 // The substitution pi, shared with Kuznyechik.
-inline constexpr const std::array<std::uint8_t, 256>& kPi = kGostSbox;
+inline constexpr const std::array<std::uint8_t, 256>& kPi = kGostPi;
 
 // Rows of the matrix A of the linear map l: bit 63 of a word selects kA[0],
 // bit 0 selects kA[63].
@@ -70,10 +70,5 @@ constexpr std::uint64_t linear(std::uint64_t word) {
   }
   return result;
 }
-
-// Compresses one block: h = g_N(h, m).
-void compress_portable(Word512& h, const Word512& n, const Word512& m);
-// The same on AVX-512 VBMI and GFNI; only call where the processor has them.
-void compress_avx512(Word512& h, const Word512& n, const Word512& m);
 
 }  // namespace tolvern::streebog

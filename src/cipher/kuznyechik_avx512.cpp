@@ -3,7 +3,7 @@
 // (kuznyechik_aes_field.hpp), where GF2P8MULB multiplies: pi sits in four
 // registers behind VPERMI2B, and L is the sum over the sixteen rotations of a
 // block, each multiplied bytewise by one diagonal of L's matrix.
-#include "scheme/kuznyechik_kernels.hpp"
+#include "cipher/kuznyechik_kernels.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
@@ -11,8 +11,8 @@
 
 #include <utility>
 
-#include "scheme/gost_sbox.hpp"
-#include "scheme/kuznyechik_aes_field.hpp"
+#include "cipher/kuznyechik_aes_field.hpp"
+#include "common/gost_pi.hpp"
 
 namespace tolvern::kuznyechik {
 
@@ -26,7 +26,7 @@ consteval Block to_aes_field(const Block& block) {
 
 alignas(64) constexpr std::array<std::uint8_t, 256> kSboxAes = []() consteval {
   std::array<std::uint8_t, 256> table{};
-  for (std::size_t y = 0; y < 256; ++y) table[y] = kToAesField[kGostSbox[kFromAesField[y]]];
+  for (std::size_t y = 0; y < 256; ++y) table[y] = kToAesField[kGostPi[kFromAesField[y]]];
   return table;
 }();
 

@@ -1,11 +1,10 @@
-#include "scheme/streebog.hpp"
+#include "hash/streebog.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "common/cpu.hpp"
-#include "scheme/streebog_constants.hpp"
+#include "hash/streebog_kernels.hpp"
 
 namespace tolvern {
 
@@ -52,30 +51,14 @@ void add_bits(Word512& counter, std::uint64_t bits) {
 
 }  // namespace
 
-bool Streebog512::kernel_available(Kernel kernel) {
-  return kernel == Kernel::kPortable || cpu::has(cpu::kAvx512VbmiGfni);
-}
-
-Streebog512::Kernel Streebog512::best_kernel() {
-  return kernel_available(Kernel::kAvx512) ? Kernel::kAvx512 : Kernel::kPortable;
-}
-
 Streebog512::Streebog512(Kernel kernel)
     : kernel_(kernel_available(kernel) ? kernel : Kernel::kPortable) {}
-
-void Streebog512::compress(Word512& h, const Word512& n, const Word512& m) const {
-  if (kernel_ == Kernel::kAvx512) {
-    streebog::compress_avx512(h, n, m);
-  } else {
-    streebog::compress_portable(h, n, m);
-  }
-}
 
 void Streebog512::update(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const auto absorb = [this](const std::uint8_t* block) {
     const Word512 m = load_block(block);
-    compress(h_, n_, m);
+    streebog::compress(kernel_, h_, n_, m);
     add_bits(n_, 8 * kBlockSize);
     add(sigma_, m);
   };
@@ -102,12 +85,12 @@ Streebog512::Digest Streebog512::finish() const {
   const Word512 m = load_block(last.data());
 
   Word512 h = h_, n = n_, sigma = sigma_;
-  compress(h, n, m);
+  streebog::compress(kernel_, h, n, m);
   add_bits(n, 8 * pending_size_);
   add(sigma, m);
   const Word512 zero{};
-  compress(h, zero, n);
-  compress(h, zero, sigma);
+  streebog::compress(kernel_, h, zero, n);
+  streebog::compress(kernel_, h, zero, sigma);
 
   Digest out;
   for (std::size_t i = 0; i < 8; ++i) store_le64(h[i], out.data() + 8 * i);

@@ -1,7 +1,7 @@
-#include "scheme/kuznyechik_steps.hpp"
+#include "cipher/kuznyechik_steps.hpp"
 
+#include "cipher/kuznyechik_kernels.hpp"
 #include "common/secret.hpp"
-#include "scheme/kuznyechik_kernels.hpp"
 
 namespace tolvern::kuznyechik {
 

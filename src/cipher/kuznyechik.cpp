@@ -1,8 +1,8 @@
-#include "scheme/kuznyechik.hpp"
+#include "cipher/kuznyechik.hpp"
 
+#include "cipher/kuznyechik_kernels.hpp"
 #include "common/cpu.hpp"
 #include "common/secret.hpp"
-#include "scheme/kuznyechik_kernels.hpp"
 
 namespace tolvern {
 

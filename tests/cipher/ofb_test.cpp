@@ -1,12 +1,12 @@
-#include "scheme/ofb.hpp"
+#include "cipher/ofb.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "cipher/kuznyechik_reference.hpp"
 #include "common/panic.hpp"
-#include "scheme/kuznyechik_reference.hpp"
 
 namespace tolvern {
 namespace {

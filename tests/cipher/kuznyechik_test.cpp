@@ -1,4 +1,4 @@
-#include "scheme/kuznyechik.hpp"
+#include "cipher/kuznyechik.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "scheme/kuznyechik_aes_field.hpp"
-#include "scheme/kuznyechik_reference.hpp"
-#include "scheme/kuznyechik_steps.hpp"
+#include "cipher/kuznyechik_aes_field.hpp"
+#include "cipher/kuznyechik_reference.hpp"
+#include "cipher/kuznyechik_steps.hpp"
 
 namespace tolvern {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cipher/kuznyechik.hpp"
 #include "common/bytes.hpp"
-#include "scheme/gost_sbox.hpp"
-#include "scheme/kuznyechik.hpp"
+#include "common/gost_pi.hpp"
 
 namespace tolvern::testing::reference {
 
@@ -25,7 +25,7 @@ inline std::uint8_t multiply(std::uint8_t a, std::uint8_t b, std::uint8_t modulu
 
 inline Block substitute(const Block& block) {
   Block out;
-  for (std::size_t i = 0; i < 16; ++i) out[i] = kGostSbox[block[i]];
+  for (std::size_t i = 0; i < 16; ++i) out[i] = kGostPi[block[i]];
   return out;
 }
 

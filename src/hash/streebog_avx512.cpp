@@ -1,7 +1,8 @@
 // The compression on AVX-512: pi through VBMI byte permutes, P and l through
 // GFNI 8x8 bit-matrix products. The state is kept transposed (byte c of lane
 // i holds byte i of word c), which turns P into the choice of lanes below.
-#include "scheme/streebog_constants.hpp"
+#include "hash/streebog_constants.hpp"
+#include "hash/streebog_kernels.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
