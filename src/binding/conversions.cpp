@@ -26,8 +26,6 @@ std::string type_qualname(PyObject* object) {
   return "<failed to extract type name>";
 }
 
-ErrorValue taken_error() { return ErrorValue(take_error()); }
-
 PyObject* checked_result(PyObject* object) {
   if (object == nullptr) {
     PyErr_Print();
