@@ -82,14 +82,10 @@ void extract_arguments_fastcall(const FunctionDescription& description, PyObject
     for (Py_ssize_t k = 0; k < keywords; ++k) {
       PyObject* name = PyTuple_GET_ITEM(kwnames, k);
       PyObject* value = args[nargs + k];
-      Py_ssize_t size = 0;
-      const char* utf8 = PyUnicode_Check(name) ? PyUnicode_AsUTF8AndSize(name, &size) : nullptr;
-      if (utf8 == nullptr) {
-        // No UTF-8 form (a lone surrogate): it can name no parameter.
-        PyErr_Clear();
-        throw description.unexpected_keyword_argument(name);
-      }
-      const std::string_view key(utf8, static_cast<std::size_t>(size));
+      // No UTF-8 form (a lone surrogate): it can name no parameter.
+      const auto utf8 = utf8_view(name);
+      if (!utf8) throw description.unexpected_keyword_argument(name);
+      const std::string_view key = *utf8;
       const auto& names = description.positional_parameter_names;
       const auto found = std::find_if(names.begin(), names.end(),
                                       [&](const char* parameter) { return key == parameter; });
