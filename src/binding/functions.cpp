@@ -14,7 +14,7 @@ namespace {
 
 template <std::size_t N>
 constexpr FunctionDescription describe(const char* name, const char* const (&parameters)[N]) {
-  return FunctionDescription{nullptr, name, parameters, 0, N, {}};
+  return FunctionDescription{name, parameters};
 }
 
 constexpr const char* kData[] = {"data"};
