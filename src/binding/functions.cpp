@@ -1,6 +1,6 @@
 #include "binding/functions.hpp"
 
-#include "binding/hex.hpp"
+#include "encoding/hex.hpp"
 #include "binding/wrappers.hpp"
 #include "scheme/aggregate.hpp"
 #include "scheme/digest.hpp"
