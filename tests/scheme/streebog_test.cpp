@@ -155,7 +155,7 @@ TEST(DigestWiring, IsTheReversedHashOfTheReversedMessage) {
   std::mt19937_64 rng(5);
   for (std::size_t size : {0u, 1u, 7u, 9u, 4095u, 4096u, 4097u, 12291u}) {
     const Bytes message = random_bytes(rng, size);
-    EXPECT_EQ(digest(message), reversed(nettle_hash(reversed(message)))) << size << " bytes";
+    EXPECT_EQ(_digest(message), reversed(nettle_hash(reversed(message)))) << size << " bytes";
   }
   const Bytes first = random_bytes(rng, 5000), second = random_bytes(rng, 3);
   digest_init();
