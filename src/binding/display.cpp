@@ -53,7 +53,9 @@ std::string display_for_message(PyObject* object) {
   PyRef text = PyRef::steal(PyObject_Str(object));
   if (text) return utf8_lossy(text.get());
   PyErr_WriteUnraisable(object);
-  if (const auto name = type_name(object, PyType_GetName)) return "<unprintable " + *name + " object>";
+  if (const auto name = type_name(object, PyType_GetName)) {
+    return "<unprintable " + *name + " object>";
+  }
   return "<unprintable object>";
 }
 

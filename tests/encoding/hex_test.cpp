@@ -67,7 +67,9 @@ TEST(Hex, AbortsAtTheFirstBadChunk) {
       {"\xe0\x80", utf8_message("224, 128", 0, "Some(1)")},
       {"0\x80", utf8_message("48, 128", 1, "Some(1)")},
   };
-  for (const Case& c : cases) EXPECT_EQ(panic_message([&] { hex2vec(c.text); }), c.message) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(panic_message([&] { hex2vec(c.text); }), c.message) << c.text;
+  }
 }
 
 TEST(Hex, RoundTrips) {
