@@ -43,7 +43,7 @@ BENCHMARK_CAPTURE(BM_Streebog512, avx512, Streebog512::Kernel::kAvx512)->Unit(be
 
 void BM_ModuleDigest(benchmark::State& state) {
   const Bytes& data = message();
-  for (auto _ : state) benchmark::DoNotOptimize(tolvern::digest(data));
+  for (auto _ : state) benchmark::DoNotOptimize(tolvern::_digest(data));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(BM_ModuleDigest)->Unit(benchmark::kMillisecond);

@@ -35,10 +35,7 @@ ErrorValue missing_required_arguments(const FunctionDescription& description,
 
 }  // namespace
 
-std::string FunctionDescription::full_name() const {
-  if (cls_name != nullptr) return std::string(cls_name) + "." + func_name + "()";
-  return std::string(func_name) + "()";
-}
+std::string FunctionDescription::full_name() const { return std::string(func_name) + "()"; }
 
 ErrorValue FunctionDescription::too_many_positional_arguments(Py_ssize_t count) const {
   std::string text = full_name() + " takes " + std::to_string(positional_parameter_names.size()) +
@@ -63,7 +60,7 @@ ErrorValue FunctionDescription::unexpected_keyword_argument(PyObject* name) cons
 ErrorValue FunctionDescription::missing_required_positional_arguments(
     std::span<PyObject* const> slots) const {
   std::vector<std::string_view> missing;
-  for (std::size_t i = 0; i < required_positional_parameters; ++i) {
+  for (std::size_t i = 0; i < positional_parameter_names.size(); ++i) {
     if (slots[i] == nullptr) missing.emplace_back(positional_parameter_names[i]);
   }
   return missing_required_arguments(*this, "positional", missing);
@@ -82,14 +79,10 @@ void extract_arguments_fastcall(const FunctionDescription& description, PyObject
     for (Py_ssize_t k = 0; k < keywords; ++k) {
       PyObject* name = PyTuple_GET_ITEM(kwnames, k);
       PyObject* value = args[nargs + k];
-      Py_ssize_t size = 0;
-      const char* utf8 = PyUnicode_Check(name) ? PyUnicode_AsUTF8AndSize(name, &size) : nullptr;
-      if (utf8 == nullptr) {
-        // No UTF-8 form (a lone surrogate): it can name no parameter.
-        PyErr_Clear();
-        throw description.unexpected_keyword_argument(name);
-      }
-      const std::string_view key(utf8, static_cast<std::size_t>(size));
+      // No UTF-8 form (a lone surrogate): it can name no parameter.
+      const auto utf8 = utf8_view(name);
+      if (!utf8) throw description.unexpected_keyword_argument(name);
+      const std::string_view key = *utf8;
       const auto& names = description.positional_parameter_names;
       const auto found = std::find_if(names.begin(), names.end(),
                                       [&](const char* parameter) { return key == parameter; });
@@ -100,11 +93,8 @@ void extract_arguments_fastcall(const FunctionDescription& description, PyObject
     }
   }
 
-  const std::size_t required = description.required_positional_parameters;
-  if (given < required &&
-      std::any_of(slots.begin() + static_cast<std::ptrdiff_t>(given),
-                  slots.begin() + static_cast<std::ptrdiff_t>(required),
-                  [](PyObject* slot) { return slot == nullptr; })) {
+  if (given < n && std::any_of(slots.begin() + static_cast<std::ptrdiff_t>(given), slots.end(),
+                               [](PyObject* slot) { return slot == nullptr; })) {
     throw description.missing_required_positional_arguments(slots);
   }
 }

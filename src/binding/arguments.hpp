@@ -11,18 +11,10 @@
 
 namespace tolvern::binding {
 
-struct KeywordOnlyParameterDescription {
-  const char* name;
-  bool required;
-};
-
+// Every parameter is required and may be given by position or by keyword.
 struct FunctionDescription {
-  const char* cls_name;  // null: messages name the function alone
   const char* func_name;
   std::span<const char* const> positional_parameter_names;
-  std::size_t positional_only_parameters;
-  std::size_t required_positional_parameters;
-  std::span<const KeywordOnlyParameterDescription> keyword_only_parameters;
 
   std::string full_name() const;
   ErrorValue too_many_positional_arguments(Py_ssize_t count) const;

@@ -14,20 +14,6 @@ namespace {
 // only sizes the first reservation, and the vector grows past it as items come.
 constexpr Py_ssize_t kMaxReservation = Py_ssize_t{1} << 20;
 
-std::string type_qualname(PyObject* object) {
-  PyRef name = PyRef::steal(PyType_GetQualName(Py_TYPE(object)));
-  if (name) {
-    Py_ssize_t size = 0;
-    if (const char* utf8 = PyUnicode_AsUTF8AndSize(name.get(), &size)) {
-      return std::string(utf8, static_cast<std::size_t>(size));
-    }
-  }
-  PyErr_Clear();
-  return "<failed to extract type name>";
-}
-
-ErrorValue taken_error() { return ErrorValue(take_error()); }
-
 PyObject* checked_result(PyObject* object) {
   if (object == nullptr) {
     PyErr_Print();
@@ -58,9 +44,10 @@ PyObject* text_result(const char* data, std::size_t size) {
 }  // namespace
 
 ErrorValue type_refusal(PyObject* object, const char* target) {
-  return ErrorValue::with_message(PyExc_TypeError, "'" + type_qualname(object) +
-                                                       "' object cannot be converted to '" +
-                                                       target + "'");
+  const std::string name =
+      type_name(object, PyType_GetQualName).value_or("<failed to extract type name>");
+  return ErrorValue::with_message(
+      PyExc_TypeError, "'" + name + "' object cannot be converted to '" + target + "'");
 }
 
 template <typename Vector>

@@ -4,12 +4,28 @@
 
 namespace tolvern::binding {
 
-std::string utf8_lossy(PyObject* text) {
+std::optional<std::string_view> utf8_view(PyObject* text) {
   Py_ssize_t size = 0;
-  if (const char* utf8 = PyUnicode_AsUTF8AndSize(text, &size)) {
-    return std::string(utf8, static_cast<std::size_t>(size));
+  const char* utf8 = PyUnicode_Check(text) ? PyUnicode_AsUTF8AndSize(text, &size) : nullptr;
+  if (utf8 == nullptr) {
+    PyErr_Clear();
+    return std::nullopt;
   }
-  PyErr_Clear();
+  return std::string_view(utf8, static_cast<std::size_t>(size));
+}
+
+std::optional<std::string> type_name(PyObject* object, PyObject* (*get_name)(PyTypeObject*)) {
+  PyRef name = PyRef::steal(get_name(Py_TYPE(object)));
+  if (!name) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  if (const auto utf8 = utf8_view(name.get())) return std::string(*utf8);
+  return std::nullopt;
+}
+
+std::string utf8_lossy(PyObject* text) {
+  if (const auto utf8 = utf8_view(text)) return std::string(*utf8);
   PyRef raw = PyRef::steal(PyUnicode_AsEncodedString(text, "utf-8", "surrogatepass"));
   if (!raw) {
     PyErr_Clear();
@@ -21,12 +37,7 @@ std::string utf8_lossy(PyObject* text) {
     PyErr_Clear();
     return std::string();
   }
-  const char* utf8 = PyUnicode_AsUTF8AndSize(repaired.get(), &size);
-  if (utf8 == nullptr) {
-    PyErr_Clear();
-    return std::string();
-  }
-  return std::string(utf8, static_cast<std::size_t>(size));
+  return std::string(utf8_view(repaired.get()).value_or(std::string_view()));
 }
 
 std::optional<std::string> str_lossy(PyObject* object) {
@@ -42,14 +53,9 @@ std::string display_for_message(PyObject* object) {
   PyRef text = PyRef::steal(PyObject_Str(object));
   if (text) return utf8_lossy(text.get());
   PyErr_WriteUnraisable(object);
-  PyRef name = PyRef::steal(PyType_GetName(Py_TYPE(object)));
-  if (name) {
-    Py_ssize_t size = 0;
-    if (const char* utf8 = PyUnicode_AsUTF8AndSize(name.get(), &size)) {
-      return "<unprintable " + std::string(utf8, static_cast<std::size_t>(size)) + " object>";
-    }
+  if (const auto name = type_name(object, PyType_GetName)) {
+    return "<unprintable " + *name + " object>";
   }
-  PyErr_Clear();
   return "<unprintable object>";
 }
 

@@ -4,8 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tolvern::binding {
+
+// The UTF-8 form of a str, held by the str itself; nothing, the error
+// cleared, for a str without one (a lone surrogate) or any other object.
+std::optional<std::string_view> utf8_view(PyObject* text);
+
+// The name that `get_name` (PyType_GetName or PyType_GetQualName) gives the
+// object's type; nothing, the error cleared, when it cannot be had.
+std::optional<std::string> type_name(PyObject* object, PyObject* (*get_name)(PyTypeObject*));
 
 // The UTF-8 form of a str; a lone surrogate becomes three U+FFFD characters.
 std::string utf8_lossy(PyObject* text);

@@ -111,6 +111,8 @@ PyRef take_error() {
   throw Panic(std::move(message), here.file_name(), here.line(), here.column());
 }
 
+ErrorValue taken_error() { return ErrorValue(take_error()); }
+
 PyObject* raise_caught_exception() noexcept {
   try {
     throw;

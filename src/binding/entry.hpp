@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "binding/error_value.hpp"
 #include "binding/py_ref.hpp"
 
 namespace tolvern::binding {
@@ -19,6 +20,8 @@ void install_panic_report() noexcept;
 // Takes the interpreter's current error over. A PanicException comes back as
 // an aborted call with its message; no error at all aborts the call too.
 PyRef take_error();
+// The same, as an error value to throw.
+ErrorValue taken_error();
 
 // Raises whatever the current C++ exception is; always returns null. Call it
 // from a catch handler only.

@@ -19,14 +19,11 @@ namespace {
 
 using binding::ErrorValue;
 using binding::PyRef;
-
-constexpr int kApiVersion = 1013;
+using binding::taken_error;
 
 constexpr const char* kSubinterpreterMessage =
     "PyO3 modules do not yet support subinterpreters, see the README section "
     "\"One interpreter per process\"";
-
-ErrorValue taken_error() { return ErrorValue(binding::take_error()); }
 
 // The module's __all__, made on the first registration.
 PyRef all_list(PyObject* module) {
@@ -76,17 +73,15 @@ namespace {
 
 struct ModuleDefinition {
   PyModuleDef ffi_def;
-  void (*initializer)(PyObject* module);
   std::atomic<std::int64_t> interpreter;
   PyObject* module;  // set once, under the interpreter lock, never released
 };
 
-ModuleDefinition _PYO3_DEF{
+ModuleDefinition g_module_definition{
     {PyModuleDef_HEAD_INIT, "tolvern",
      "GOST R 34.10-2012 signatures over a built-in 512-bit curve, Streebog-512 digests, "
      "aggregated signing, talons and digital converts.",
      0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    &tolvern,
     -1,
     nullptr,
 };
@@ -96,15 +91,15 @@ PyObject* make_module() {
   const std::int64_t id = PyInterpreterState_GetID(state);
   if (id == -1) throw taken_error();
   std::int64_t bound = -1;
-  if (!_PYO3_DEF.interpreter.compare_exchange_strong(bound, id) && bound != id) {
+  if (!g_module_definition.interpreter.compare_exchange_strong(bound, id) && bound != id) {
     throw ErrorValue::with_message(PyExc_ImportError, kSubinterpreterMessage);
   }
-  if (_PYO3_DEF.module != nullptr) return Py_NewRef(_PYO3_DEF.module);
+  if (g_module_definition.module != nullptr) return Py_NewRef(g_module_definition.module);
 
-  PyRef module = PyRef::steal(PyModule_Create2(&_PYO3_DEF.ffi_def, kApiVersion));
+  PyRef module = PyRef::steal(PyModule_Create2(&g_module_definition.ffi_def, PYTHON_API_VERSION));
   if (!module) throw taken_error();
-  _PYO3_DEF.initializer(module.get());  // on failure the half-filled module is dropped
-  _PYO3_DEF.module = Py_NewRef(module.get());
+  tolvern(module.get());  // on failure the half-filled module is dropped
+  g_module_definition.module = Py_NewRef(module.get());
   return module.release();
 }
 

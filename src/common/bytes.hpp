@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <source_location>
+#include <string>
 #include <vector>
 
 namespace tolvern {
@@ -13,5 +14,8 @@ using Bytes = std::vector<std::uint8_t>;
 // statement, when end lies past the data.
 Bytes slice(const Bytes& data, std::size_t begin, std::size_t end,
             std::source_location where = std::source_location::current());
+
+// The message of an abort for a slice that ends past the data.
+std::string slice_end_message(std::size_t end, std::size_t length);
 
 }  // namespace tolvern

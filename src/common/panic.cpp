@@ -20,9 +20,4 @@ void panic(std::string message, std::source_location where) {
   throw abort;
 }
 
-std::string slice_end_message(std::size_t end, std::size_t length) {
-  return "range end index " + std::to_string(end) + " out of range for slice of length " +
-         std::to_string(length);
-}
-
 }  // namespace tolvern

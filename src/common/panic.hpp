@@ -36,7 +36,6 @@ void set_panic_hook(PanicHook hook) noexcept;
                         std::source_location where = std::source_location::current());
 
 // Messages shared by the callers that abort in the same way.
-std::string slice_end_message(std::size_t end, std::size_t length);
 inline constexpr const char* kUnwrapErr = "called `Result::unwrap()` on an `Err` value";
 inline constexpr const char* kUnwrapNone = "called `Option::unwrap()` on a `None` value";
 

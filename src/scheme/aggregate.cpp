@@ -67,11 +67,4 @@ std::optional<Bytes> _agg_sign(Bytes hash, std::span<const std::uint8_t> secret_
   return share;
 }
 
-std::optional<Bytes> agg_public_keys(Bytes public_keys) { return _agg_public_keys(std::move(public_keys)); }
-Bytes agg_signatures(Bytes signatures) { return _agg_signatures(std::move(signatures)); }
-std::optional<Bytes> agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
-                              std::span<const std::uint8_t> sign_secret) {
-  return _agg_sign(std::move(hash), secret_key, std::move(agg_sign_public), sign_secret);
-}
-
 }  // namespace tolvern

@@ -15,9 +15,4 @@ Bytes _agg_signatures(Bytes signatures);
 std::optional<Bytes> _agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
                                std::span<const std::uint8_t> sign_secret);
 
-std::optional<Bytes> agg_public_keys(Bytes public_keys);
-Bytes agg_signatures(Bytes signatures);
-std::optional<Bytes> agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
-                              std::span<const std::uint8_t> sign_secret);
-
 }  // namespace tolvern

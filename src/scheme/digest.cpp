@@ -61,8 +61,6 @@ Bytes _digest(const Bytes& data) {
   return state.finish();
 }
 
-Bytes digest(Bytes data) { return _digest(data); }
-
 void digest_init() { HASHER.emplace(); }
 
 void digest_update(Bytes bytes) {

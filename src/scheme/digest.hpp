@@ -6,7 +6,6 @@
 namespace tolvern {
 
 Bytes _digest(const Bytes& data);
-Bytes digest(Bytes data);
 
 // The process-wide running digest (HASHER). Chunk c fed after chunks a, b
 // lands above them: the message written out is c || b || a.

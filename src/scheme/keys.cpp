@@ -35,10 +35,4 @@ SecretBytes _make_keypair() {
   }
 }
 
-SecretBytes make_signing_key() { return _make_signing_key(); }
-std::optional<Bytes> make_verifying_key(std::span<const std::uint8_t> signing_key) {
-  return _make_verifying_key(signing_key);
-}
-SecretBytes make_keypair() { return _make_keypair(); }
-
 }  // namespace tolvern

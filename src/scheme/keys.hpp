@@ -15,8 +15,4 @@ std::optional<Bytes> _make_verifying_key(std::span<const std::uint8_t> signing_k
 // Signing key (64 bytes) followed by its verifying key (128 bytes).
 SecretBytes _make_keypair();
 
-SecretBytes make_signing_key();
-std::optional<Bytes> make_verifying_key(std::span<const std::uint8_t> signing_key);
-SecretBytes make_keypair();
-
 }  // namespace tolvern

@@ -60,8 +60,6 @@ Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
   }
 }
 
-Bytes sign(Bytes hash, std::span<const std::uint8_t> signing_key) { return _sign(std::move(hash), signing_key); }
-
 bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {
   const EllipticCurve curve = EllipticCurve::make_curve_a();
   const BigInt e = hash_scalar(hash, curve.q);

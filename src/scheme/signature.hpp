@@ -8,7 +8,6 @@ namespace tolvern {
 
 // r || s, 64 + 64 bytes, by the GOST R 34.10-2012 signing equation.
 Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key);
-Bytes sign(Bytes hash, std::span<const std::uint8_t> signing_key);
 
 // Aborts when the signature, or (once z1*g exists) the verifying key, is shorter than 128 bytes.
 bool verify(Bytes hash, Bytes signature, Bytes verifying_key);

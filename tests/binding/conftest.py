@@ -31,6 +31,17 @@ def child_env(**extra):
 
 
 @pytest.fixture
+def panic_of():
+    """Runs a call that must abort and gives back its PanicException."""
+    def run(call):
+        with pytest.raises(BaseException) as caught:
+            call()
+        assert type(caught.value).__name__ == "PanicException"
+        return caught.value
+    return run
+
+
+@pytest.fixture
 def run_python():
     """Runs a snippet in a fresh interpreter that imports the module under test."""
     def run(code, **extra_env):

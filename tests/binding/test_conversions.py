@@ -160,11 +160,10 @@ def test_text_arguments():
     assert not str(caught.value).startswith("argument")
 
 
-def test_text_keeps_nul_characters():
+def test_text_keeps_nul_characters(panic_of):
     # The decoder sees the NUL: it names the byte at offset 1, value 0.
-    with pytest.raises(BaseException) as caught:
-        t.extract_digital_convert("A\x00", "", "")
-    assert str(caught.value) == "called `Result::unwrap()` on an `Err` value: InvalidByte(1, 0)"
+    assert str(panic_of(lambda: t.extract_digital_convert("A\x00", "", ""))) == \
+        "called `Result::unwrap()` on an `Err` value: InvalidByte(1, 0)"
 
 
 def test_result_objects():

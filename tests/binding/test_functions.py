@@ -5,13 +5,6 @@ import tolvern as t
 UNWRAP = "called `Result::unwrap()` on an `Err` value: "
 
 
-def panic_message(call):
-    with pytest.raises(BaseException) as caught:
-        call()
-    assert type(caught.value).__name__ == "PanicException"
-    return str(caught.value)
-
-
 def keypair():
     pair = t.make_keypair()
     assert len(pair) == 192
@@ -54,26 +47,26 @@ def test_running_digest_matches_one_shot_digest():
     assert t.digest_finalize() == t.digest(b"")
 
 
-def test_talon_and_digital_convert():
+def test_talon_and_digital_convert(panic_of):
     talon = t.make_talon()
     secret, public = talon.split("\n")
     assert len(secret) == 86 and len(public) == 171
     assert t.extract_digital_convert("", public, secret) == ""
     assert t.extract_digital_convert("AAAA", "", "") == ""  # no key agreed for scalar 0
     # The talon secret is decoded first; an invalid convert aborts even when the result is empty.
-    assert panic_message(lambda: t.extract_digital_convert("!!", "", "A=")) == \
+    assert str(panic_of(lambda: t.extract_digital_convert("!!", "", "A="))) == \
         UNWRAP + "InvalidByte(1, 61)"
-    assert panic_message(lambda: t.extract_digital_convert("!!", "", "")) == \
+    assert str(panic_of(lambda: t.extract_digital_convert("!!", "", ""))) == \
         UNWRAP + "InvalidByte(0, 33)"
-    assert panic_message(lambda: t.extract_digital_convert("", "", talon)) == \
+    assert str(panic_of(lambda: t.extract_digital_convert("", "", talon))) == \
         UNWRAP + f"InvalidByte({len(secret)}, 10)"
 
 
-def test_verify_digital_convert():
+def test_verify_digital_convert(panic_of):
     hash_ = t.digest(b"x")
     signing_key, _ = keypair()
     assert t.verify_digital_convert(hash_, t.sign(hash_, signing_key)) is False
-    assert panic_message(lambda: t.verify_digital_convert(hash_, [1, 2, 3])).endswith(
+    assert str(panic_of(lambda: t.verify_digital_convert(hash_, [1, 2, 3]))).endswith(
         "out of range for slice of length 3")
 
 

@@ -34,11 +34,8 @@ def test_hex2vec(text, data):
     ("00\U0001F600", utf8_message(b"\xf0\x9f", 0)),
     ("zz\u20ac", DIGIT),  # the first bad chunk decides
 ])
-def test_hex2vec_aborts(text, message):
-    with pytest.raises(BaseException) as caught:
-        t.hex2vec(text)
-    assert type(caught.value).__name__ == "PanicException"
-    assert str(caught.value) == message
+def test_hex2vec_aborts(text, message, panic_of):
+    assert str(panic_of(lambda: t.hex2vec(text))) == message
 
 
 def test_round_trips():

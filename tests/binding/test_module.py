@@ -8,13 +8,7 @@ import types
 import pytest
 import tolvern
 
-NAMES = [
-    "digest", "digest_init", "digest_update", "digest_finalize", "make_signing_key",
-    "make_verifying_key", "make_keypair", "sign", "agg_sign", "agg_public_keys",
-    "agg_signatures", "verify", "make_talon", "extract_digital_convert",
-    "verify_digital_convert", "vec2hex", "hex2vec",
-]
-
+# Each function's text signature, in registration order.
 SIGNATURES = {
     "digest": "(data)", "digest_init": "()", "digest_update": "(bytes)", "digest_finalize": "()",
     "make_signing_key": "()", "make_verifying_key": "(signing_key)", "make_keypair": "()",
@@ -25,6 +19,7 @@ SIGNATURES = {
     "extract_digital_convert": "(digital_convert, talon_public, talon_secret)",
     "verify_digital_convert": "(hash, signature)", "vec2hex": "(data)", "hex2vec": "(data)",
 }
+NAMES = list(SIGNATURES)
 
 
 def test_all_lists_the_functions_in_registration_order():

@@ -1,22 +1,25 @@
 """Aborted calls: pyo3_runtime.PanicException and the report on standard error."""
+import pathlib
 import re
 
 import pytest
 import tolvern as t
 
-REPORT = r"thread '<unnamed>' panicked at src/[\w/]+\.cpp:\d+:\d+:\n"
+SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[2]
+REPORT = r"thread '<unnamed>' panicked at ([^\s:]+):(\d+):\d+:\n"
 NOTE = "note: run with `TOLVERN_BACKTRACE=1` environment variable to display a backtrace\n"
 UNWRAP_NONE = "called `Option::unwrap()` on a `None` value"
 DIGIT_MESSAGE = "called `Result::unwrap()` on an `Err` value: ParseIntError { kind: InvalidDigit }"
 
 
-def panic_of(call):
-    with pytest.raises(BaseException) as caught:
-        call()
-    return caught.value
+def assert_names_an_abort(file, line):
+    """The report's file, relative to the source root, holds an abort at that line."""
+    path = SOURCE_ROOT / file
+    assert not pathlib.PurePath(file).is_absolute() and path.is_file(), file
+    assert "panic(" in path.read_text().splitlines()[int(line) - 1], f"{file}:{line}"
 
 
-def test_panic_exception_type():
+def test_panic_exception_type(panic_of):
     error = panic_of(lambda: t.hex2vec("zz"))
     kind = type(error)
     assert kind.__module__ == "pyo3_runtime"
@@ -37,7 +40,7 @@ def test_exception_handler_does_not_catch_it():
             pytest.fail("PanicException was caught as an Exception")
 
 
-def test_function_works_after_an_aborted_call():
+def test_function_works_after_an_aborted_call(panic_of):
     panic_of(lambda: t.hex2vec("zz"))
     assert t.hex2vec("00") == [0]
 
@@ -60,7 +63,10 @@ for _ in range(2):
 """)
     assert result.stdout == f"PanicException ('{UNWRAP_NONE}',)\n" * 2
     report = REPORT + re.escape(UNWRAP_NONE) + "\n"
-    assert re.fullmatch(report + re.escape(NOTE) + report, result.stderr), result.stderr
+    reports = re.fullmatch(report + re.escape(NOTE) + report, result.stderr)
+    assert reports, result.stderr
+    assert_names_an_abort(*reports.group(1, 2))
+    assert reports.group(1, 2) == reports.group(3, 4)
 
 
 def test_backtrace_variable_adds_a_backtrace_to_every_report(run_python):
@@ -73,8 +79,9 @@ for _ in range(2):
         pass
 """, TOLVERN_BACKTRACE="1")
     assert "note:" not in result.stderr
-    assert len(re.findall(REPORT + re.escape(DIGIT_MESSAGE) + "\nstack backtrace:\n",
-                          result.stderr)) == 2
+    places = re.findall(REPORT + re.escape(DIGIT_MESSAGE) + "\nstack backtrace:\n", result.stderr)
+    assert len(places) == 2
+    assert_names_an_abort(*places[0])
 
 
 @pytest.mark.parametrize("method", ["__index__", "__len__"])
@@ -119,7 +126,7 @@ except BaseException as error:
     assert stderr.rstrip().endswith("pyo3_runtime.PanicException: " + DIGIT_MESSAGE)
 
 
-def test_subclass_of_panic_exception_passes_as_an_ordinary_error(capfd):
+def test_subclass_of_panic_exception_passes_as_an_ordinary_error(capfd, panic_of):
     kind = type(panic_of(lambda: t.hex2vec("zz")))
     capfd.readouterr()
 

@@ -28,18 +28,18 @@ const Bytes kExampleMessage = hex_bytes(
 
 TEST(Digest, MatchesTheStandardsVectors) {
   ASSERT_EQ(kExampleMessage.size(), 63u);
-  EXPECT_EQ(digest(kExampleMessage),
+  EXPECT_EQ(_digest(kExampleMessage),
             hex_bytes("486f64c1917879417fef082b3381a4e211c324f074654c38823a7b76f830ad00"
                       "fa1fbae42b1285c0352f227524bc9ab16254288dd6863dccd5b9f54a1ad0541b"));
-  const Bytes empty = digest({});
+  const Bytes empty = _digest({});
   ASSERT_EQ(empty.size(), 64u);
   EXPECT_EQ(Bytes(empty.begin(), empty.begin() + 4), hex_bytes("8a1a1c4c"));
-  EXPECT_NE(digest({0}), empty);  // leading zero bytes are part of the message
+  EXPECT_NE(_digest({0}), empty);  // leading zero bytes are part of the message
 }
 
 TEST(Digest, EveryLengthGivesSixtyFourBytes) {
   for (std::size_t n : {1u, 63u, 64u, 65u, 128u, 1000u}) {
-    EXPECT_EQ(digest(Bytes(n, 0x5a)).size(), 64u) << n;
+    EXPECT_EQ(_digest(Bytes(n, 0x5a)).size(), 64u) << n;
   }
 }
 
@@ -48,19 +48,19 @@ TEST(RunningDigest, LaterChunksLandAboveEarlierOnes) {
   const Bytes b(100, 0x77);
 
   digest_init();
-  EXPECT_EQ(digest_finalize(), digest({}));
+  EXPECT_EQ(digest_finalize(), _digest({}));
 
   digest_update(a);
-  EXPECT_EQ(digest_finalize(), digest(a));
-  EXPECT_EQ(digest_finalize(), digest(a));  // reading does not disturb the stream
+  EXPECT_EQ(digest_finalize(), _digest(a));
+  EXPECT_EQ(digest_finalize(), _digest(a));  // reading does not disturb the stream
 
   digest_update({});
   digest_update(b);
-  EXPECT_EQ(digest_finalize(), digest(concat(b, a)));
+  EXPECT_EQ(digest_finalize(), _digest(concat(b, a)));
 
   digest_init();  // restart: the earlier chunks no longer count
   digest_update(b);
-  EXPECT_EQ(digest_finalize(), digest(b));
+  EXPECT_EQ(digest_finalize(), _digest(b));
 }
 
 TEST(RunningDigest, LongStreamMatchesOneShot) {
@@ -71,7 +71,7 @@ TEST(RunningDigest, LongStreamMatchesOneShot) {
     digest_update(chunk);
     whole = concat(chunk, whole);
   }
-  EXPECT_EQ(digest_finalize(), digest(whole));
+  EXPECT_EQ(digest_finalize(), _digest(whole));
 }
 
 Bytes random_bytes(std::mt19937_64& rng, std::size_t size) {
@@ -91,7 +91,7 @@ TEST(DigestWiring, IsTheReversedHashOfTheReversedMessage) {
   std::mt19937_64 rng(5);
   for (std::size_t size : {0u, 1u, 7u, 9u, 4095u, 4096u, 4097u, 12291u}) {
     const Bytes message = random_bytes(rng, size);
-    EXPECT_EQ(digest(message), reversed(nettle_hash(reversed(message)))) << size << " bytes";
+    EXPECT_EQ(_digest(message), reversed(nettle_hash(reversed(message)))) << size << " bytes";
   }
   const Bytes first = random_bytes(rng, 5000), second = random_bytes(rng, 3);
   digest_init();

@@ -46,15 +46,15 @@ class NoRandomSource : public ::testing::Test {
 
 TEST_F(NoRandomSource, OperationsThatDrawNothingGiveTheirUsualResults) {
   const Bytes key = bigint2vec(BigInt("1234567890abcdef1234567890abcdef", 16));
-  const Bytes vk = *make_verifying_key(key);
-  const Bytes hash = digest({1, 2, 3});
-  const Bytes signature = sign(hash, key);  // drawn here, before the child starts
+  const Bytes vk = *_make_verifying_key(key);
+  const Bytes hash = _digest({1, 2, 3});
+  const Bytes signature = _sign(hash, key);  // drawn here, before the child starts
   const Bytes off_curve = bigint2vec(1);
   const SecretString encoded_key = safe_encode(key);
   const std::string talon_secret(encoded_key.begin(), encoded_key.end());
   const auto everything = [&] {
     Bytes out;
-    append(out, *make_verifying_key(key));
+    append(out, *_make_verifying_key(key));
     for (int round = 0; round < 2; ++round) {
       out.push_back(verify(hash, signature, vk));
       // A key off the curve: the sum runs through the affine chain.
@@ -63,10 +63,10 @@ TEST_F(NoRandomSource, OperationsThatDrawNothingGiveTheirUsualResults) {
       const SecretString payload = extract_digital_convert("AAECAwQFBgcICQ", "", talon_secret);
       out.insert(out.end(), payload.begin(), payload.end());
     }
-    append(out, *agg_public_keys(join(vk, vk)));
-    append(out, agg_signatures(join(key, key)));
-    append(out, *agg_sign(hash, key, bigint2vec(5), key));
-    append(out, digest(key));
+    append(out, *_agg_public_keys(join(vk, vk)));
+    append(out, _agg_signatures(join(key, key)));
+    append(out, *_agg_sign(hash, key, bigint2vec(5), key));
+    append(out, _digest(key));
     return out;
   };
   const Bytes expected = everything();
@@ -81,9 +81,9 @@ TEST_F(NoRandomSource, DrawsAbortWithTheSourcesError) {
     const char* name;
     std::function<void()> body;
   };
-  const Draw draws[] = {{"make_signing_key", [] { (void)make_signing_key(); }},
-                        {"make_keypair", [] { (void)make_keypair(); }},
-                        {"sign", [&] { (void)sign({1}, key); }},
+  const Draw draws[] = {{"make_signing_key", [] { (void)_make_signing_key(); }},
+                        {"make_keypair", [] { (void)_make_keypair(); }},
+                        {"sign", [&] { (void)_sign({1}, key); }},
                         {"make_talon", [] { (void)make_talon(); }}};
   for (const Draw& draw : draws) {
     const ChildOutcome outcome = run_restricted(no_source(), draw.body);
@@ -94,11 +94,11 @@ TEST_F(NoRandomSource, DrawsAbortWithTheSourcesError) {
 
 // Where only getrandom is refused, /dev/urandom serves the draws.
 TEST_F(NoRandomSource, KeysAndSignaturesComeFromTheFallback) {
-  const Bytes hash = digest({5});
+  const Bytes hash = _digest({5});
   const ChildOutcome outcome = run_restricted(Restrictions{}.refuse_getrandom(EPERM), [&] {
-    const SecretBytes pair = make_keypair();
+    const SecretBytes pair = _make_keypair();
     const Bytes signing_key(pair.begin(), pair.begin() + 64), vk(pair.begin() + 64, pair.end());
-    return Bytes{static_cast<std::uint8_t>(verify(hash, sign(hash, signing_key), vk))};
+    return Bytes{static_cast<std::uint8_t>(verify(hash, _sign(hash, signing_key), vk))};
   });
   ASSERT_EQ(outcome.ending, Ending::returned) << describe(outcome);
   EXPECT_EQ(outcome.output, Bytes{1});

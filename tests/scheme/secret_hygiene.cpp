@@ -150,7 +150,7 @@ TEST_F(SecretHygiene, KeyPairsAndTalonsLeaveNoSecretBehind) {
     SecretBytes pair;
     SecretString talon;
     expect_no_secret_freed({kernel, key, encoded}, [&] {
-      if (round == 0) pair = make_keypair();
+      if (round == 0) pair = _make_keypair();
       else talon = make_talon();
     });
     if (round == 0) EXPECT_EQ(text(std::span(pair).first(64)), key);
@@ -164,9 +164,9 @@ TEST_F(SecretHygiene, SigningLeavesNeitherKeyNorNonceBehind) {
   const std::string nonce = peek_kernel(64);
   const Bytes key_bytes(key.begin(), key.end());
   expect_no_secret_freed({key, nonce}, [&] {
-    (void)make_verifying_key(key_bytes);
-    (void)sign(Bytes{1, 2, 3}, key_bytes);
-    (void)agg_sign(Bytes{1, 2, 3}, key_bytes, Bytes{7}, key_bytes);
+    (void)_make_verifying_key(key_bytes);
+    (void)_sign(Bytes{1, 2, 3}, key_bytes);
+    (void)_agg_sign(Bytes{1, 2, 3}, key_bytes, Bytes{7}, key_bytes);
   });
 }
 
@@ -235,7 +235,7 @@ TEST_F(SecretHygiene, TheStackKeepsNoKernelBytes) {
   EXPECT_FALSE(stack_holds(kernel));
 
   const std::string nonce = peek_kernel(64);
-  run_on_own_stack([] { (void)sign(Bytes{9}, Bytes(64, 0x33)); });
+  run_on_own_stack([] { (void)_sign(Bytes{9}, Bytes(64, 0x33)); });
   EXPECT_FALSE(stack_holds(nonce));
 }
 

@@ -19,10 +19,10 @@ using testing::panic_message;
 class SignatureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Bytes pair = plain(make_keypair());
+    const Bytes pair = plain(_make_keypair());
     signing_key.assign(pair.begin(), pair.begin() + 64);
     verifying_key.assign(pair.begin() + 64, pair.end());
-    hash = digest({1, 2, 3});
+    hash = _digest({1, 2, 3});
   }
   const EllipticCurve curve = EllipticCurve::make_curve_a();
   Bytes signing_key;
@@ -46,7 +46,7 @@ Bytes padded(Bytes data, std::size_t extra, bool in_front) {
 }
 
 TEST_F(SignatureTest, SignatureVerifiesAndAnyFlippedBitBreaksIt) {
-  const Bytes signature = sign(hash, signing_key);
+  const Bytes signature = _sign(hash, signing_key);
   ASSERT_EQ(signature.size(), 128u);
   EXPECT_TRUE(verify(hash, signature, verifying_key));
   for (std::size_t index : {0u, 31u, 63u, 64u, 100u, 127u}) {
@@ -60,25 +60,25 @@ TEST_F(SignatureTest, SignatureVerifiesAndAnyFlippedBitBreaksIt) {
 }
 
 TEST_F(SignatureTest, FreshNonceEachTime) {
-  const Bytes first = sign(hash, signing_key);
-  const Bytes second = sign(hash, signing_key);
+  const Bytes first = _sign(hash, signing_key);
+  const Bytes second = _sign(hash, signing_key);
   EXPECT_NE(first, second);
   EXPECT_TRUE(verify(hash, second, verifying_key));
 }
 
 TEST_F(SignatureTest, HashesReadAsTheSameScalarAreTheSameHash) {
   // The empty hash, 1 and q all give e = 1.
-  const Bytes signature = sign({}, signing_key);
+  const Bytes signature = _sign({}, signing_key);
   EXPECT_TRUE(verify({1}, signature, verifying_key));
   EXPECT_TRUE(verify(bigint2vec(curve.q), signature, verifying_key));
   // A hash longer than 64 bytes is read whole and reduced.
   const Bytes long_hash = padded(hash, 30, false);
   const Bytes reduced = bigint2vec(modulus(vec2bigint(long_hash), curve.q));
-  EXPECT_TRUE(verify(reduced, sign(long_hash, signing_key), verifying_key));
+  EXPECT_TRUE(verify(reduced, _sign(long_hash, signing_key), verifying_key));
 }
 
 TEST_F(SignatureTest, EmptySigningKeyStillSigns) {
-  const Bytes signature = sign(hash, {});
+  const Bytes signature = _sign(hash, {});
   ASSERT_EQ(signature.size(), 128u);
   const BigInt r = vec2bigint(Bytes(signature.begin(), signature.begin() + 64));
   EXPECT_GT(r, 0);
@@ -99,7 +99,7 @@ TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
   BigInt sum = 0;
   int upper_255 = 0, lower_255 = 0;
   for (int i = 0; i < kCount; ++i) {
-    const Bytes signature = sign(hash, signing_key);
+    const Bytes signature = _sign(hash, signing_key);
     const BigInt r = vec2bigint(Bytes(signature.begin(), signature.begin() + 64));
     const BigInt s = vec2bigint(Bytes(signature.begin() + 64, signature.end()));
     const BigInt k = modulus((s - r * d) * e_inverse, curve.q);
@@ -124,7 +124,7 @@ TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
 }
 
 TEST_F(SignatureTest, OddSignaturesGiveFalseOrAbortInStepOrder) {
-  const Bytes signature = sign(hash, signing_key);
+  const Bytes signature = _sign(hash, signing_key);
   Bytes r_is_q = bigint2vec(curve.q);
   r_is_q.insert(r_is_q.end(), signature.begin() + 64, signature.end());
   EXPECT_FALSE(verify(hash, r_is_q, verifying_key));

@@ -1,4 +1,4 @@
-#include "binding/hex.hpp"
+#include "encoding/hex.hpp"
 
 #include <cstdint>
 #include <optional>
