@@ -17,6 +17,7 @@ step "installing dependencies"
 step "build and test with Python 3.11"
 cmake -S "$root" -B "$root/build" -G Ninja -DTOLVERN_WERROR=ON -DPython3_EXECUTABLE=/usr/bin/python3
 ninja -C "$root/build"
+"$root/build/tests/kernel_report"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 step "the constant-time check catches a leak planted in each path"
