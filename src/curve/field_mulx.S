@@ -74,7 +74,7 @@
 .macro madd_last m, lo, top
 	mulx	\m, %rax, \top
 	adcx	%rax, \lo
-	mov	$0, %eax
+	mov	$0, %eax		// not xor, which would clear the carries
 	adox	%rax, \top
 	adcx	%rax, \top
 .endm
@@ -126,17 +126,20 @@
 	adox	\x, \r
 .endm
 
+// One step of the first fold, limb k >= 1: rdx = 569, r holds w[8+k] and
+// takes w[k] + lo(569 w[8+k]) on CF + hi(569 w[7+k]) (in) on OF;
+// hi(569 w[8+k]) goes to out for the next limb.
+.macro fold_step r, at, in, out
+	mulx	\r, %rax, \out
+	mov	\at(%rsp), \r		// r = w[k]
+	adcx	%rax, \r
+	adox	\in, \r
+.endm
+
 // The first fold. On entry r8, ..., r15 hold the high half w[8..15] and the
 // red zone from low holds the low half w[0..7]. Leaves r8, ..., r15 =
 // w[0..7] + 569 w[8..15] below the top word, the top word in rsi, and the last
 // carries still on CF and OF.
-.macro fold_step r, at, in, out
-	mulx	\r, %rax, \out		// 569 w[8+k]: lo to limb k, hi (out) to limb k+1
-	mov	\at(%rsp), \r		// r = w[k]
-	adcx	%rax, \r
-	adox	\in, \r			// + hi(569 w[7+k])
-.endm
-
 .macro fold_high low
 	mov	$569, %edx
 	xor	%eax, %eax
@@ -157,7 +160,7 @@
 // result is stored and the saved registers come back.
 .macro fold_store_return
 	mov	$0, %eax
-	adcx	%rax, %rsi		// rsi = the whole top word
+	adcx	%rax, %rsi		// rsi = the top word with both last carries
 	adox	%rax, %rsi
 	imul	$569, %rsi, %rax
 	add	%rax, %r8		// r8, ..., r15 += 569 rsi, one carry chain
@@ -291,36 +294,37 @@
 	// Doubled, plus the squares: w[2i] += lo(a[i]^2), w[2i+1] += hi(a[i]^2).
 	// w[0..7] back to the red zone at -128(%rsp), w[8..15] into r8, ..., r15.
 	xor	%eax, %eax
-	square	0(%rsi)
+	square	0(%rsi)		// a[0]^2 onto w[0], w[1]
 	mov	$0, %rcx		// w[0] = 0: row 0 started at w[1]
 	adcx	%rcx, %rcx
 	adox	%rax, %rcx
 	mov	%rcx, -128(%rsp)
 	double_mem 1, %rbx
-	square	8(%rsi)
+	square	8(%rsi)		// a[1]^2 onto w[2], w[3]
 	double_mem 2, %rax
 	double_mem 3, %rbx
-	square	16(%rsi)
+	square	16(%rsi)	// a[2]^2 onto w[4], w[5]
 	double_mem 4, %rax
 	double_mem 5, %rbx
-	square	24(%rsi)
+	square	24(%rsi)	// a[3]^2 onto w[6], w[7]
 	double_mem 6, %rax
 	double_mem 7, %rbx
-	square	32(%rsi)
+	square	32(%rsi)	// a[4]^2 onto w[8], w[9]
 	double_reg 8, %rax, %r8
 	double_reg 9, %rbx, %r9
-	square	40(%rsi)
+	square	40(%rsi)	// a[5]^2 onto w[10], w[11]
 	double_reg 10, %rax, %r10
 	double_reg 11, %rbx, %r11
-	square	48(%rsi)
+	square	48(%rsi)	// a[6]^2 onto w[12], w[13]
 	double_reg 12, %rax, %r12
 	double_reg 13, %rbx, %r13
-	square	56(%rsi)
+	square	56(%rsi)	// a[7]^2 onto w[14], w[15]
 	double_reg 14, %rax, %r14
 	mov	$0, %r15		// w[15] = 0 doubled: the carry out of w[14]
 	adcx	%r15, %r15
 	adox	%rbx, %r15		// + hi(a[7]^2)
 
+	// w[0..7] at -128(%rsp), w[8..15] in r8, ..., r15.
 	fold_high -128
 	fold_store_return
 	function_end tolvern_sqrmod512_adx
