@@ -15,10 +15,12 @@ using testing::pow2;
 const BigInt kP = pow2(512) - 569;
 
 // Edge values as limbs may hold them: p and everything up to 2^512 - 1 are
-// legal but unreduced representations.
+// legal but unreduced representations. The square of 2^512 - 2^32 folds its
+// high half back with a carry through every limb of the second chain.
 std::vector<BigInt> operands() {
   std::vector<BigInt> values = {0, 1, 2, 568, 569, 570, kP - 1, kP, kP + 1, kP + 568,
-                                pow2(512) - 1, pow2(511), pow2(256) - 1, pow2(64), pow2(448) - 1};
+                                pow2(512) - 1, pow2(511), pow2(256) - 1, pow2(64), pow2(448) - 1,
+                                pow2(512) - pow2(32)};
   gmp_randclass rng(gmp_randinit_mt);
   rng.seed(5);
   for (int i = 0; i < 40; ++i) values.push_back(rng.get_z_bits(512));
