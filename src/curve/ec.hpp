@@ -4,7 +4,7 @@
 #include <span>
 
 #include "common/secret.hpp"
-#include "curve/bigint.hpp"
+#include "common/bigint.hpp"
 #include "curve/point.hpp"
 
 namespace tolvern {

@@ -5,7 +5,7 @@
 // double-and-add of EllipticCurve gives for the inputs they accept.
 #include <optional>
 
-#include "curve/bigint.hpp"
+#include "common/bigint.hpp"
 #include "curve/jacobian.hpp"
 #include "curve/point.hpp"
 #include "curve/scalar.hpp"

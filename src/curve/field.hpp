@@ -9,8 +9,7 @@
 #include <immintrin.h>
 #endif
 
-#include "curve/bigint.hpp"
-
+#include "common/bigint.hpp"
 #include "common/cpu.hpp"
 
 // On processors with MULX and ADX (use_mulx()): r[0..8) = a * b, and a * a,
