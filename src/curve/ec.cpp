@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/declassify.hpp"
-#include "common/panic.hpp"
 #include "curve/fast_multiply.hpp"
 #include "curve/field.hpp"
 #include "curve/scalar_bytes.hpp"
@@ -31,12 +30,6 @@ constexpr const char* kGx =
 constexpr const char* kGy =
     "7503cfe87a836ae3a61b8816e25450e6ce5e1c93acf1abc1778064fdcbefa921"
     "df1626be4fd036e93d75e6a50e3a41e98028fe5fc235f5b889a589cb5215f2a4";
-
-BigInt parse_hex(const char* text) {
-  BigInt value;
-  if (value.set_str(text, 16) != 0) panic(std::string(kUnwrapErr) + ": ParseBigIntError");
-  return value;
-}
 
 // v^2 mod p as a product reduced into [0, p): the same value as the power.
 BigInt square_mod(const BigInt& v, const BigInt& p) { return modulus(v * v, p); }
