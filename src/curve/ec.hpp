@@ -20,8 +20,9 @@ struct EllipticCurve {
   BigInt q;  // prime order of g
   Point g;
 
-  // The TC26 512-bit parameter set A, parsed afresh on every call.
-  static EllipticCurve make_curve_a();
+  // The TC26 512-bit parameter set A, parsed once for the whole process
+  // (curve_a.cpp).
+  static const EllipticCurve& make_curve_a();
 
   std::optional<Point> add_point(const Point& P, const Point& Q) const;
   std::optional<Point> double_point(const Point& P) const;

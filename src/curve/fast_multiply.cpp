@@ -26,11 +26,6 @@ using jacobian::Affine;
 using jacobian::Jacobian;
 using jacobian::Xyzz;
 
-const EllipticCurve& builtin() {
-  static const EllipticCurve curve = EllipticCurve::make_curve_a();
-  return curve;
-}
-
 // Fixed-base tables: row i holds (2j + 1) 128^i B for j = 0..63, so a scalar
 // in regular width-7 digits needs one addition per digit and no doubling. Width
 // 7 rather than 6 takes 73 additions instead of 85 for twice the bytes per scan
@@ -90,7 +85,7 @@ std::shared_ptr<const CombTable> build_comb(const Affine& B) {
 }
 
 const Affine& g_affine() {
-  static const Affine g = jacobian::from_point(builtin().g);
+  static const Affine g = jacobian::from_point(EllipticCurve::make_curve_a().g);
   return g;
 }
 
@@ -203,12 +198,12 @@ Affine to_affine_ct(const Xyzz& R) { return to_affine_ct(R.X, R.Y, R.ZZ, R.ZZZ);
 }  // namespace
 
 bool is_builtin_curve(const EllipticCurve& curve) {
-  const EllipticCurve& c = builtin();
+  const EllipticCurve& c = EllipticCurve::make_curve_a();
   return curve.p == c.p && curve.a == c.a && curve.b == c.b && curve.q == c.q && curve.g == c.g;
 }
 
 bool is_valid_point(const Point& P) {
-  const EllipticCurve& c = builtin();
+  const EllipticCurve& c = EllipticCurve::make_curve_a();
   if (P == c.g) return true;
   if (sgn(P.x) < 0 || sgn(P.y) < 0 || P.x >= c.p || P.y >= c.p) return false;
   const BigInt lhs = P.y * P.y;
@@ -222,7 +217,7 @@ bool is_fast_scalar(const BigInt& k) {
 
 Affine multiply_ct(const scalar::Scalar& k, const Point& P) {
   Wiped<scalar::Scalar> odd(scalar::make_odd(k));
-  const EllipticCurve& c = builtin();
+  const EllipticCurve& c = EllipticCurve::make_curve_a();
   std::shared_ptr<const CombTable> table;
   const Affine A = P == c.g ? g_affine() : jacobian::from_point(P);
   if (P == c.g) table = g_comb();
@@ -242,7 +237,7 @@ std::optional<Point> multiply(const BigInt& k, const Point& P) {
 }
 
 std::optional<Point> multiply_add(const BigInt& u1, const BigInt& u2, const Point& Q) {
-  const EllipticCurve& c = builtin();
+  const EllipticCurve& c = EllipticCurve::make_curve_a();
   const BigInt v1 = modulus(u1, c.q);
   const BigInt v2 = modulus(u2, c.q);
   if (v1 == 0 || v2 == 0) return std::nullopt;

@@ -42,7 +42,7 @@ Bytes signature_bytes(const scalar::Scalar& r, const scalar::Scalar& s) {
 }  // namespace
 
 Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const Wiped<scalar::ReducedScalar> d(scalar::reduce_be_bytes(signing_key));
   Nonce k;
   for (;;) {
@@ -63,7 +63,7 @@ Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
 Bytes sign(Bytes hash, std::span<const std::uint8_t> signing_key) { return _sign(std::move(hash), signing_key); }
 
 bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const BigInt e = hash_scalar(hash, curve.q);
   const BigInt sx = vec2bigint(slice(signature, 0, kHalf));
   const BigInt sy = vec2bigint(slice(signature, kHalf, 2 * kHalf));

@@ -17,7 +17,7 @@ using testing::pow2;
 
 class FastMultiplyTest : public ::testing::Test {
  protected:
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const BigInt& p = curve.p;
   const BigInt& q = curve.q;
   const Point& g = curve.g;

@@ -24,7 +24,7 @@ class SignatureTest : public ::testing::Test {
     verifying_key.assign(pair.begin() + 64, pair.end());
     hash = digest({1, 2, 3});
   }
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   Bytes signing_key;
   Bytes verifying_key;
   Bytes hash;
