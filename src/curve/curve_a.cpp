@@ -33,7 +33,6 @@ const EllipticCurve& EllipticCurve::make_curve_a() {
     curve.p = parse_hex(kP);
     curve.a = parse_hex(kA);
     curve.b = parse_hex(kB);
-    curve.m = parse_hex(kOrder);
     curve.q = parse_hex(kOrder);
     curve.g = Point{parse_hex(kGx), parse_hex(kGy)};
     return curve;

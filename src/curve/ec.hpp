@@ -16,8 +16,7 @@ struct EllipticCurve {
   BigInt p;
   BigInt a;
   BigInt b;
-  BigInt m;  // group order (equal to q: cofactor 1)
-  BigInt q;  // prime order of g
+  BigInt q;  // prime order of g, and of the group: cofactor 1
   Point g;
 
   // The TC26 512-bit parameter set A, parsed once for the whole process

@@ -58,7 +58,6 @@ class CurveTest : public ::testing::Test {
 TEST_F(CurveTest, ParametersAreTheBuiltInSet) {
   EXPECT_EQ(p, pow2(512) - 569);
   EXPECT_EQ(curve.a, p - 3);
-  EXPECT_EQ(curve.m, q);
   EXPECT_LT(q, p);
   EXPECT_EQ(g.x, 3);
   EXPECT_TRUE(on_curve(g));
