@@ -5,8 +5,9 @@
 #include "common/declassify.hpp"
 #include "curve/fast_multiply.hpp"
 #include "curve/field.hpp"
-#include "curve/scalar_bytes.hpp"
+#include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
+#include "curve/scalar_bytes.hpp"
 
 namespace tolvern {
 
@@ -14,15 +15,6 @@ namespace {
 
 // v^2 mod p as a product reduced into [0, p): the same value as the power.
 BigInt square_mod(const BigInt& v, const BigInt& p) { return modulus(v * v, p); }
-
-// The inverse of v modulo the prime p when p does not divide v, else 0: the
-// value v^(p-2) mod p gives, found by the extended gcd at a fraction of the cost.
-BigInt inverse_mod(const BigInt& v, const BigInt& p) {
-  BigInt r = modulus(v, p);
-  if (r == 0) return r;
-  mpz_invert(r.get_mpz_t(), r.get_mpz_t(), p.get_mpz_t());
-  return r;
-}
 
 bool is_origin(const Point& P) { return P.x == 0 && P.y == 0; }
 

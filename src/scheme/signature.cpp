@@ -4,6 +4,7 @@
 #include "common/kernel_random.hpp"
 #include "common/secret.hpp"
 #include "curve/ec.hpp"
+#include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
 #include "curve/scalar_bytes.hpp"
 #include "encoding/tools.hpp"
@@ -68,8 +69,7 @@ bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {
   const BigInt sx = vec2bigint(slice(signature, 0, kHalf));
   const BigInt sy = vec2bigint(slice(signature, kHalf, 2 * kHalf));
   // e lies in [1, q) and q is prime: the gcd inverse equals e^(q-2) mod q.
-  BigInt v;
-  mpz_invert(v.get_mpz_t(), e.get_mpz_t(), curve.q.get_mpz_t());
+  const BigInt v = inverse_mod(e, curve.q);
   const BigInt z1 = modulus(sy * v, curve.q);
   const BigInt z2 = modulus(-sx * v, curve.q);
 

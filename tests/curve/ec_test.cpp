@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
 #include "support/helpers.hpp"
 
@@ -31,13 +32,9 @@ class CurveTest : public ::testing::Test {
     BigInt lambda;
     if (P->x == Q->x) {
       if (modulus(P->y + Q->y, p) == 0) return std::nullopt;
-      BigInt denominator = modulus(2 * P->y, p);
-      mpz_invert(denominator.get_mpz_t(), denominator.get_mpz_t(), p.get_mpz_t());
-      lambda = modulus((3 * P->x * P->x + curve.a) * denominator, p);
+      lambda = modulus((3 * P->x * P->x + curve.a) * inverse_mod(2 * P->y, p), p);
     } else {
-      BigInt denominator = modulus(Q->x - P->x, p);
-      mpz_invert(denominator.get_mpz_t(), denominator.get_mpz_t(), p.get_mpz_t());
-      lambda = modulus((Q->y - P->y) * denominator, p);
+      lambda = modulus((Q->y - P->y) * inverse_mod(Q->x - P->x, p), p);
     }
     const BigInt x = modulus(lambda * lambda - P->x - Q->x, p);
     return Point{x, modulus(lambda * (P->x - x) - P->y, p)};
