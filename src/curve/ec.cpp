@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "common/declassify.hpp"
-#include "curve/fast_multiply.hpp"
+#include "curve/fast_path.hpp"
 #include "curve/field.hpp"
 #include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
+#include "curve/multiply_add.hpp"
+#include "curve/multiply_ct.hpp"
 #include "curve/scalar_bytes.hpp"
 
 namespace tolvern {

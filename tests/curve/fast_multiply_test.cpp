@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "curve/ec.hpp"
-#include "curve/fast_multiply.hpp"
+#include "curve/fast_path.hpp"
+#include "curve/multiply_add.hpp"
+#include "curve/multiply_ct.hpp"
 #include "curve/modulus.hpp"
 #include "curve/scalar.hpp"
 #include "support/helpers.hpp"
