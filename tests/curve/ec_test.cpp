@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "curve/curve_fixture.hpp"
 #include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
 #include "support/helpers.hpp"
@@ -13,17 +14,8 @@ namespace {
 
 using testing::pow2;
 
-class CurveTest : public ::testing::Test {
+class CurveTest : public testing::CurveFixture {
  protected:
-  const EllipticCurve& curve = EllipticCurve::make_curve_a();
-  const BigInt& p = curve.p;
-  const BigInt& q = curve.q;
-  const Point& g = curve.g;
-
-  bool on_curve(const Point& P) const {
-    return modulus(P.y * P.y - (P.x * P.x * P.x + curve.a * P.x + curve.b), p) == 0;
-  }
-
   // An independent group law: right-to-left double-and-add, inverses by the
   // extended gcd, the point at infinity as nullopt.
   std::optional<Point> independent_add(const std::optional<Point>& P, const std::optional<Point>& Q) const {
