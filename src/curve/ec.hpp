@@ -3,8 +3,8 @@
 #include <optional>
 #include <span>
 
-#include "common/secret.hpp"
 #include "common/bigint.hpp"
+#include "common/secret.hpp"
 #include "curve/point.hpp"
 
 namespace tolvern {
