@@ -54,6 +54,10 @@ TEST_F(CurveTest, ParametersAreTheBuiltInSet) {
   EXPECT_NE(mpz_probab_prime_p(q.get_mpz_t(), 30), 0);
 }
 
+TEST_F(CurveTest, OneCurveServesTheWholeProcess) {
+  EXPECT_EQ(&EllipticCurve::make_curve_a(), &curve);
+}
+
 TEST_F(CurveTest, PointsCompareAsExactIntegers) {
   EXPECT_NE((Point{3, 5}), (Point{3, 6}));
   EXPECT_NE((Point{3, 5}), (Point{4, 5}));
