@@ -5,7 +5,7 @@
 namespace tolvern::fast {
 
 // k B for odd k in [1, 2q) and B a public point of order q, by a fixed window
-// of width 5 over B's odd multiples. No branch and no memory index depends on k.
+// over B's odd multiples. No branch and no memory index depends on k.
 jacobian::Jacobian multiply_window(const jacobian::Affine& B, const scalar::Scalar& k);
 
 }  // namespace tolvern::fast
