@@ -12,10 +12,7 @@ using tolvern::BigInt;
 using tolvern::EllipticCurve;
 using tolvern::Point;
 
-const EllipticCurve& curve() {
-  static const EllipticCurve c = EllipticCurve::make_curve_a();
-  return c;
-}
+const EllipticCurve& curve() { return EllipticCurve::make_curve_a(); }
 
 BigInt scalar(unsigned long seed) {
   gmp_randclass rng(gmp_randinit_mt);

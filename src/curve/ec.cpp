@@ -3,71 +3,24 @@
 #include <cstdint>
 
 #include "common/declassify.hpp"
-#include "common/panic.hpp"
-#include "curve/fast_multiply.hpp"
+#include "curve/fast_path.hpp"
 #include "curve/field.hpp"
-#include "curve/scalar_bytes.hpp"
+#include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
+#include "curve/multiply_add.hpp"
+#include "curve/multiply_ct.hpp"
+#include "curve/scalar_bytes.hpp"
 
 namespace tolvern {
 
 namespace {
 
-constexpr const char* kP =
-    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
-    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc7";
-constexpr const char* kA =
-    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
-    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc4";
-constexpr const char* kB =
-    "e8c2505dedfc86ddc1bd0b2b6667f1da34b82574761cb0e879bd081cfd0b6265"
-    "ee3cb090f30d27614cb4574010da90dd862ef9d4ebee4761503190785a71c760";
-constexpr const char* kOrder =
-    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
-    "27e69532f48d89116ff22b8d4e0560609b4b38abfad2b85dcacdb1411f10b275";
-constexpr const char* kGx =
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000003";
-constexpr const char* kGy =
-    "7503cfe87a836ae3a61b8816e25450e6ce5e1c93acf1abc1778064fdcbefa921"
-    "df1626be4fd036e93d75e6a50e3a41e98028fe5fc235f5b889a589cb5215f2a4";
-
-BigInt parse_hex(const char* text) {
-  BigInt value;
-  if (value.set_str(text, 16) != 0) panic(std::string(kUnwrapErr) + ": ParseBigIntError");
-  return value;
-}
-
 // v^2 mod p as a product reduced into [0, p): the same value as the power.
 BigInt square_mod(const BigInt& v, const BigInt& p) { return modulus(v * v, p); }
-
-// The inverse of v modulo the prime p when p does not divide v, else 0: the
-// value v^(p-2) mod p gives, found by the extended gcd at a fraction of the cost.
-BigInt inverse_mod(const BigInt& v, const BigInt& p) {
-  BigInt r = modulus(v, p);
-  if (r == 0) return r;
-  mpz_invert(r.get_mpz_t(), r.get_mpz_t(), p.get_mpz_t());
-  return r;
-}
 
 bool is_origin(const Point& P) { return P.x == 0 && P.y == 0; }
 
 }  // namespace
-
-EllipticCurve EllipticCurve::make_curve_a() {
-  // Parsed once per process; every caller still gets a curve of its own.
-  static const EllipticCurve parsed = [] {
-    EllipticCurve curve;
-    curve.p = parse_hex(kP);
-    curve.a = parse_hex(kA);
-    curve.b = parse_hex(kB);
-    curve.m = parse_hex(kOrder);
-    curve.q = parse_hex(kOrder);
-    curve.g = Point{parse_hex(kGx), parse_hex(kGy)};
-    return curve;
-  }();
-  return parsed;
-}
 
 std::optional<Point> EllipticCurve::add_point(const Point& P, const Point& Q) const {
   // (0, 0) stands for the neutral element, but only here and only as an input.

@@ -3,8 +3,8 @@
 #include <optional>
 #include <span>
 
+#include "common/bigint.hpp"
 #include "common/secret.hpp"
-#include "curve/bigint.hpp"
 #include "curve/point.hpp"
 
 namespace tolvern {
@@ -16,12 +16,12 @@ struct EllipticCurve {
   BigInt p;
   BigInt a;
   BigInt b;
-  BigInt m;  // group order (equal to q: cofactor 1)
-  BigInt q;  // prime order of g
+  BigInt q;  // prime order of g, and of the group: cofactor 1
   Point g;
 
-  // The TC26 512-bit parameter set A, parsed afresh on every call.
-  static EllipticCurve make_curve_a();
+  // The TC26 512-bit parameter set A, parsed once for the whole process
+  // (curve_a.cpp).
+  static const EllipticCurve& make_curve_a();
 
   std::optional<Point> add_point(const Point& P, const Point& Q) const;
   std::optional<Point> double_point(const Point& P) const;

@@ -1,7 +1,6 @@
 #include "curve/field.hpp"
 
-#include <gmp.h>
-
+#include "curve/inverse_mod.hpp"
 #include "curve/limbs.hpp"
 
 namespace tolvern::field {
@@ -21,10 +20,7 @@ void to_be_bytes(const Fe& a, std::uint8_t out[64]) {
 
 Fe invert_vartime(const Fe& a) {
   static const BigInt p = (BigInt(1) << 512) - static_cast<unsigned long>(kFold);
-  BigInt v = to_bigint(canonical(a));
-  if (v == 0) return zero();
-  mpz_invert(v.get_mpz_t(), v.get_mpz_t(), p.get_mpz_t());
-  return from_bigint(v);
+  return from_bigint(inverse_mod(to_bigint(canonical(a)), p));
 }
 
 }  // namespace tolvern::field

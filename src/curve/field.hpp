@@ -9,8 +9,7 @@
 #include <immintrin.h>
 #endif
 
-#include "curve/bigint.hpp"
-
+#include "common/bigint.hpp"
 #include "common/cpu.hpp"
 
 // On processors with MULX and ADX (use_mulx()): r[0..8) = a * b, and a * a,
@@ -216,20 +215,6 @@ inline Fe shl(const Fe& a, int s) {
   return r;
 }
 
-// a times a small constant (below 2^32).
-inline Fe mul_small(const Fe& a, u64 k) {
-  Fe r;
-  u64 c = 0;
-#pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) {
-    const u128 t = static_cast<u128>(a.v[i]) * k + c;
-    r.v[i] = static_cast<u64>(t);
-    c = static_cast<u64>(t >> 64);
-  }
-  fold_carry(r, c);
-  return r;
-}
-
 // The representative in [0, p): a >= p exactly when a + 569 reaches 2^512.
 inline Fe canonical(const Fe& a) {
   Fe t;
@@ -251,8 +236,6 @@ inline u64 is_zero_mask(const Fe& a) {
   // acc == 0 exactly when neither acc nor -acc has its top bit set.
   return ((acc | (0 - acc)) >> 63) - 1;
 }
-
-inline u64 equal_mask(const Fe& a, const Fe& b) { return is_zero_mask(sub(a, b)); }
 
 // r = mask ? a : r, for a mask of all ones or all zeros.
 inline void cmov(Fe& r, const Fe& a, u64 mask) {

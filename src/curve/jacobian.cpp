@@ -172,6 +172,23 @@ std::optional<Affine> to_affine_vartime(const Jacobian& P) {
   return a;
 }
 
+namespace {
+
+// (X / zx, Y / zy) with coordinates in [0, p), by one inversion of zx zy.
+Affine to_affine_ct(const Fe& X, const Fe& Y, const Fe& zx, const Fe& zy) {
+  const Fe inverse = invert(mul(zx, zy));  // 1 / (zx zy)
+  return Affine{canonical(mul(X, mul(inverse, zy))), canonical(mul(Y, mul(inverse, zx)))};
+}
+
+}  // namespace
+
+Affine to_affine_ct(const Jacobian& P) {
+  const Fe zz = sqr(P.Z);
+  return to_affine_ct(P.X, P.Y, zz, mul(zz, P.Z));
+}
+
+Affine to_affine_ct(const Xyzz& P) { return to_affine_ct(P.X, P.Y, P.ZZ, P.ZZZ); }
+
 Affine from_point(const Point& P) { return Affine{from_bigint(P.x), from_bigint(P.y)}; }
 
 Point to_point(const Affine& A) {

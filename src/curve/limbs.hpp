@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "curve/bigint.hpp"
+#include "common/bigint.hpp"
 
 namespace tolvern::limbs {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "curve/bigint.hpp"
+#include "common/bigint.hpp"
 
 namespace tolvern {
 // The remainder of a by n in [0, n), for n > 0, whatever the sign and size of a.

@@ -1,5 +1,5 @@
 #pragma once
-#include "curve/bigint.hpp"
+#include "common/bigint.hpp"
 
 namespace tolvern {
 

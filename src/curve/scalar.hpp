@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "curve/bigint.hpp"
+#include "common/bigint.hpp"
 
 namespace tolvern::scalar {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/bigint.hpp"
 #include "common/bytes.hpp"
-#include "curve/bigint.hpp"
 #include "curve/point.hpp"
 
 namespace tolvern {

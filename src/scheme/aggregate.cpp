@@ -31,7 +31,7 @@ std::vector<Bytes> chunks(const Bytes& data, std::size_t size) {
 std::optional<Bytes> _agg_public_keys(Bytes public_keys) {
   const std::vector<Bytes> keys = chunks(public_keys, 128);
   if (keys.empty()) return std::nullopt;
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   Point sum = vec2point(keys.front());
   for (std::size_t i = 1; i < keys.size(); ++i) {
     // A sum with no point ends the walk before the later chunks are decoded.
@@ -45,13 +45,13 @@ std::optional<Bytes> _agg_public_keys(Bytes public_keys) {
 Bytes _agg_signatures(Bytes signatures) {
   BigInt total = 0;
   for (const Bytes& share : chunks(signatures, 64)) total += vec2bigint(share);
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   return bigint2vec(modulus(total, curve.q));
 }
 
 std::optional<Bytes> _agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
                                std::span<const std::uint8_t> sign_secret) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const BigInt r = modulus(vec2bigint(agg_sign_public), curve.q);
   if (r == 0) return std::nullopt;
   const BigInt e = hash_scalar(hash, curve.q);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/panic.hpp"
+#include "common/bigint.hpp"
 
 namespace tolvern {
 
@@ -17,15 +17,9 @@ constexpr std::uint8_t kGamma[64] = {
     0x7a, 0x8b, 0x0c, 0x6d, 0x2e, 0x49, 0xf1, 0xa3, 0x5b, 0x7c, 0x8d, 0x0e, 0x2f, 0x41, 0x6a, 0x9b,
     0x3c, 0x5d, 0x7e, 0x8f, 0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f, 0x60, 0x71, 0x82, 0x93, 0xa4, 0xb5};
 
-BigInt parse_coordinate(const char* text) {
-  BigInt value;
-  if (value.set_str(text, 16) != 0) panic(std::string(kUnwrapErr) + ": ParseBigIntError");
-  return value;
-}
-
 }  // namespace
 
-Point app_public_key() { return Point{parse_coordinate(kAppKeyX), parse_coordinate(kAppKeyY)}; }
+Point app_public_key() { return Point{parse_hex(kAppKeyX), parse_hex(kAppKeyY)}; }
 
 Bytes gamma() { return Bytes(std::begin(kGamma), std::end(kGamma)); }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "common/bigint.hpp"
 #include "common/bytes.hpp"
-#include "curve/bigint.hpp"
 
 namespace tolvern {
 

@@ -17,7 +17,7 @@ SecretBytes _make_signing_key() {
 }
 
 std::optional<Bytes> _make_verifying_key(std::span<const std::uint8_t> signing_key) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const std::optional<SecretBytes> point = curve.multiply_secret(signing_key, curve.g);
   if (!point) return std::nullopt;
   // A verifying key is public.

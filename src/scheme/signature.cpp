@@ -4,6 +4,7 @@
 #include "common/kernel_random.hpp"
 #include "common/secret.hpp"
 #include "curve/ec.hpp"
+#include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
 #include "curve/scalar_bytes.hpp"
 #include "encoding/tools.hpp"
@@ -42,7 +43,7 @@ Bytes signature_bytes(const scalar::Scalar& r, const scalar::Scalar& s) {
 }  // namespace
 
 Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const Wiped<scalar::ReducedScalar> d(scalar::reduce_be_bytes(signing_key));
   Nonce k;
   for (;;) {
@@ -61,13 +62,12 @@ Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
 }
 
 bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const BigInt e = hash_scalar(hash, curve.q);
   const BigInt sx = vec2bigint(slice(signature, 0, kHalf));
   const BigInt sy = vec2bigint(slice(signature, kHalf, 2 * kHalf));
   // e lies in [1, q) and q is prime: the gcd inverse equals e^(q-2) mod q.
-  BigInt v;
-  mpz_invert(v.get_mpz_t(), e.get_mpz_t(), curve.q.get_mpz_t());
+  const BigInt v = inverse_mod(e, curve.q);
   const BigInt z1 = modulus(sy * v, curve.q);
   const BigInt z2 = modulus(-sx * v, curve.q);
 

@@ -30,7 +30,7 @@ SecretString extract_digital_convert(std::string digital_convert, std::string /*
   // when no key can be agreed: malformed input aborts whatever the key.
   const SecretBytes t = safe_decode(talon_secret);
   const Point app_key = app_public_key();
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const std::optional<SecretBytes> extract_key = curve.multiply_secret(t, app_key);
   const SecretBytes convert_bytes = safe_decode(digital_convert);
   const Bytes register_bytes = gamma();

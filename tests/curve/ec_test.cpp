@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "curve/curve_fixture.hpp"
+#include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
 #include "support/helpers.hpp"
 
@@ -12,17 +14,8 @@ namespace {
 
 using testing::pow2;
 
-class CurveTest : public ::testing::Test {
+class CurveTest : public testing::CurveFixture {
  protected:
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
-  const BigInt& p = curve.p;
-  const BigInt& q = curve.q;
-  const Point& g = curve.g;
-
-  bool on_curve(const Point& P) const {
-    return modulus(P.y * P.y - (P.x * P.x * P.x + curve.a * P.x + curve.b), p) == 0;
-  }
-
   // An independent group law: right-to-left double-and-add, inverses by the
   // extended gcd, the point at infinity as nullopt.
   std::optional<Point> independent_add(const std::optional<Point>& P, const std::optional<Point>& Q) const {
@@ -31,13 +24,9 @@ class CurveTest : public ::testing::Test {
     BigInt lambda;
     if (P->x == Q->x) {
       if (modulus(P->y + Q->y, p) == 0) return std::nullopt;
-      BigInt denominator = modulus(2 * P->y, p);
-      mpz_invert(denominator.get_mpz_t(), denominator.get_mpz_t(), p.get_mpz_t());
-      lambda = modulus((3 * P->x * P->x + curve.a) * denominator, p);
+      lambda = modulus((3 * P->x * P->x + curve.a) * inverse_mod(2 * P->y, p), p);
     } else {
-      BigInt denominator = modulus(Q->x - P->x, p);
-      mpz_invert(denominator.get_mpz_t(), denominator.get_mpz_t(), p.get_mpz_t());
-      lambda = modulus((Q->y - P->y) * denominator, p);
+      lambda = modulus((Q->y - P->y) * inverse_mod(Q->x - P->x, p), p);
     }
     const BigInt x = modulus(lambda * lambda - P->x - Q->x, p);
     return Point{x, modulus(lambda * (P->x - x) - P->y, p)};
@@ -58,12 +47,15 @@ class CurveTest : public ::testing::Test {
 TEST_F(CurveTest, ParametersAreTheBuiltInSet) {
   EXPECT_EQ(p, pow2(512) - 569);
   EXPECT_EQ(curve.a, p - 3);
-  EXPECT_EQ(curve.m, q);
   EXPECT_LT(q, p);
   EXPECT_EQ(g.x, 3);
   EXPECT_TRUE(on_curve(g));
   EXPECT_NE(mpz_probab_prime_p(p.get_mpz_t(), 30), 0);
   EXPECT_NE(mpz_probab_prime_p(q.get_mpz_t(), 30), 0);
+}
+
+TEST_F(CurveTest, OneCurveServesTheWholeProcess) {
+  EXPECT_EQ(&EllipticCurve::make_curve_a(), &curve);
 }
 
 TEST_F(CurveTest, PointsCompareAsExactIntegers) {

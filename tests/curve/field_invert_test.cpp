@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "curve/field.hpp"
+#include "curve/inverse_mod.hpp"
 #include "support/helpers.hpp"
 
 namespace tolvern {
@@ -13,20 +14,13 @@ using testing::pow2;
 
 const BigInt kP = pow2(512) - 569;
 
-// GMP's inverse of x mod p, 0 for multiples of p.
-BigInt gmp_inverse(const BigInt& x) {
-  BigInt r = x % kP;
-  if (r != 0) mpz_invert(r.get_mpz_t(), r.get_mpz_t(), kP.get_mpz_t());
-  return r;
-}
-
 // Every input in [0, 2^512) is a legal limb value, reduced or not.
 void expect_inverse(const BigInt& x) {
   ASSERT_GE(x, 0);
   ASSERT_LT(x, pow2(512));
   const field::Fe a = field::from_bigint(x);
   const field::Fe inverse = field::invert(a);
-  ASSERT_EQ(field::to_bigint(inverse), gmp_inverse(x)) << std::hex << x;
+  ASSERT_EQ(field::to_bigint(inverse), inverse_mod(x, kP)) << std::hex << x;
   const BigInt product = field::to_bigint(field::canonical(field::mul(a, inverse)));
   ASSERT_EQ(product, x % kP == 0 ? 0 : 1) << std::hex << x;
 }

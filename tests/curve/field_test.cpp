@@ -38,7 +38,6 @@ TEST(Field, ArithmeticAgreesWithExactIntegers) {
     EXPECT_EQ(value(field::sqr(a)) % kP, modulus(x * x, kP)) << x;
     EXPECT_EQ(value(field::sqr(a)), value(field::sqr_portable(a))) << x;
     EXPECT_EQ(value(field::sqr(a)), value(field::mul_portable(a, a))) << x;
-    EXPECT_EQ(value(field::mul_small(a, 8)) % kP, modulus(8 * x, kP)) << x;
     for (int s : {1, 2, 3, 8}) EXPECT_EQ(value(field::shl(a, s)) % kP, modulus(x << s, kP)) << x;
     EXPECT_EQ(value(field::neg(a)) % kP, modulus(-x, kP)) << x;
     const BigInt inverse = value(field::invert_vartime(a));
@@ -54,7 +53,7 @@ TEST(Field, ArithmeticAgreesWithExactIntegers) {
       ASSERT_EQ(difference % kP, modulus(x - y, kP)) << x << " - " << y;
       ASSERT_EQ(product % kP, modulus(x * y, kP)) << x << " * " << y;
       ASSERT_EQ(value(field::mul_portable(a, b)), product) << x << " * " << y;
-      ASSERT_EQ(field::equal_mask(a, b) != 0, modulus(x - y, kP) == 0) << x << " = " << y;
+      ASSERT_EQ(field::is_zero_mask(field::sub(a, b)) != 0, modulus(x - y, kP) == 0) << x << " = " << y;
     }
   }
 }
@@ -65,7 +64,7 @@ TEST(Field, ZeroTestsLookAtTheReducedValue) {
     EXPECT_EQ(field::is_zero_mask(field::from_bigint(x)), 0ULL) << x;
   // p - p computed from unreduced operands, and p + 0.
   EXPECT_NE(field::is_zero_mask(field::sub(field::from_bigint(kP), field::zero())), 0ULL);
-  EXPECT_NE(field::equal_mask(field::from_bigint(kP + 5), field::from_bigint(5)), 0ULL);
+  EXPECT_NE(field::is_zero_mask(field::sub(field::from_bigint(kP + 5), field::from_bigint(5))), 0ULL);
 }
 
 TEST(Field, CarriesOutOfTheTopLimbFoldBack) {

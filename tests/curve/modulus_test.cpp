@@ -21,7 +21,7 @@ TEST(Modulus, ReducesIntoZeroToN) {
 }
 
 TEST(Modulus, LargestSixtyFourByteValueModQ) {
-  const BigInt q = EllipticCurve::make_curve_a().q;
+  const BigInt& q = EllipticCurve::make_curve_a().q;
   const BigInt top = pow2(512) - 1;
   EXPECT_EQ(modulus(top, q), top - q);
 }

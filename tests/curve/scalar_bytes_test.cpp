@@ -17,7 +17,7 @@ namespace {
 using testing::pow2;
 
 const BigInt& q() {
-  static const BigInt order = EllipticCurve::make_curve_a().q;
+  static const BigInt& order = EllipticCurve::make_curve_a().q;
   return order;
 }
 
@@ -146,7 +146,7 @@ TEST(ReduceBeBytes, LongRandomKeys) {
 // The mask and the value against the chain that defines them, on keys up to
 // about 150 bytes.
 TEST(ReduceBeBytes, AgreesWithTheAffineChain) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   gmp_randclass rng(gmp_randinit_mt);
   rng.seed(150);
   std::vector<Bytes> keys = {{}, {0}, Bytes(70, 0), {1}, minimal_bytes(q()), minimal_bytes(q() + 1),

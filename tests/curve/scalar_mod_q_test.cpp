@@ -14,7 +14,7 @@ namespace {
 using testing::pow2;
 
 const BigInt& q() {
-  static const BigInt order = EllipticCurve::make_curve_a().q;
+  static const BigInt& order = EllipticCurve::make_curve_a().q;
   return order;
 }
 

@@ -21,7 +21,7 @@ scalar::Scalar wide_scalar(const BigInt& k) {  // below 2^576
 }
 
 TEST(RegularDigits, OddDigitsInRangeSummingToTheScalar) {
-  const BigInt q = EllipticCurve::make_curve_a().q;
+  const BigInt& q = EllipticCurve::make_curve_a().q;
   gmp_randclass rng(gmp_randinit_mt);
   rng.seed(513);
   // Odd scalars below 2^513: the ends, carries through every limb, and random ones.

@@ -8,6 +8,7 @@
 
 #include "curve/divsteps.hpp"
 #include "curve/field.hpp"
+#include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
 #include "support/helpers.hpp"
 
@@ -74,10 +75,7 @@ std::vector<Transition> transitions() {
 
 TEST(Signed62, ConstantsAreThoseOfTheModulus) {
   EXPECT_EQ(value(field::kModulus62), kP);
-  BigInt inverse;
-  const BigInt m = pow2(62);
-  mpz_invert(inverse.get_mpz_t(), kP.get_mpz_t(), m.get_mpz_t());
-  EXPECT_EQ(from_u64(field::kModulusInverse62), inverse);
+  EXPECT_EQ(from_u64(field::kModulusInverse62), inverse_mod(kP, pow2(62)));
 }
 
 TEST(Signed62, ConversionsKeepTheValue) {
@@ -107,9 +105,7 @@ TEST(Signed62, NormaliseCoversTheWholeInputRange) {
 
 // The extremes of the input range under the largest matrices must stay in range.
 TEST(Signed62, ModularTransformStaysInRange) {
-  BigInt inverse62;
-  const BigInt m = pow2(62);
-  mpz_invert(inverse62.get_mpz_t(), m.get_mpz_t(), kP.get_mpz_t());
+  const BigInt inverse62 = inverse_mod(pow2(62), kP);
   std::vector<BigInt> values = {-2 * kP + 1, -kP, -1, 0, 1, kP - 1};
   gmp_randclass rng(gmp_randinit_mt);
   rng.seed(8);

@@ -13,7 +13,7 @@ namespace {
 // Rows of the odd multiples of g; every digit must give the entry, negated
 // for a negative digit, by either way of scanning.
 TEST(TableSelect, EveryDigitReadsItsEntry) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   for (int count : {8, 16, 32, 64}) {
     std::vector<jacobian::Affine> row;
     for (int j = 0; j < count; ++j)

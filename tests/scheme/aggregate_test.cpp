@@ -25,7 +25,7 @@ Bytes join(std::initializer_list<Bytes> parts) {
 
 class AggregateTest : public ::testing::Test {
  protected:
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   Bytes key_of(const BigInt& d) const { return point2vec(*curve.multiply(d, curve.g)); }
   Bytes negated(const Bytes& key) const {
     const Point point = vec2point(key);

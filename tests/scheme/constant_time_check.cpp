@@ -128,7 +128,7 @@ void check_key(const EllipticCurve& curve, const Bytes& key, const std::string& 
 }  // namespace
 
 int main() {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   Bytes ciphertext;
   for (int i = 0; i < 70; ++i) ciphertext.push_back(static_cast<std::uint8_t>(31 * i + 5));
   const SecretString convert_text = safe_encode(ciphertext);

@@ -40,7 +40,7 @@ TEST(RandomBytes, KernelBytesCoverTheWholeRange) {
 }
 
 TEST(Keys, SigningKeyIsTheDrawnBytes) {
-  const BigInt q = EllipticCurve::make_curve_a().q;
+  const BigInt& q = EllipticCurve::make_curve_a().q;
   for (int i = 0; i < 20; ++i) {
     const Bytes key = plain(_make_signing_key());
     ASSERT_EQ(key.size(), 64u);
@@ -50,7 +50,7 @@ TEST(Keys, SigningKeyIsTheDrawnBytes) {
 }
 
 TEST(Keys, VerifyingKeyOfOddScalars) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const Bytes g_bytes = point2vec(curve.g);
   struct Case { const char* name; Bytes key; std::optional<Bytes> expected; };
   const Case cases[] = {
@@ -77,7 +77,7 @@ TEST(Keys, VerifyingKeyOfOddScalars) {
 }
 
 TEST(Keys, KeyPairHoldsTheVerifyingKeyOfItsSigningKey) {
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   for (int i = 0; i < 3; ++i) {
     const Bytes pair = plain(_make_keypair());
     ASSERT_EQ(pair.size(), 192u);

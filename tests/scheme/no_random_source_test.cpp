@@ -41,7 +41,7 @@ class NoRandomSource : public ::testing::Test {
   void SetUp() override {
     if (!testing::restricted_process_supported()) GTEST_SKIP() << "no seccomp filter for this processor";
   }
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
 };
 
 TEST_F(NoRandomSource, OperationsThatDrawNothingGiveTheirUsualResults) {

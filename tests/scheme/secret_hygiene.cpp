@@ -172,7 +172,7 @@ TEST_F(SecretHygiene, SigningLeavesNeitherKeyNorNonceBehind) {
 
 TEST_F(SecretHygiene, OpeningAConvertLeavesNoKeyOrPayloadBehind) {
   // A talon secret, the shared point it agrees, the cipher key, keystream and payload.
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   Bytes secret;
   for (int i = 0; i < 64; ++i) secret.push_back(static_cast<std::uint8_t>(0x17 + 5 * i));
   const Point shared = *curve.multiply(vec2bigint(secret), app_public_key());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "curve/ec.hpp"
+#include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
 #include "encoding/tools.hpp"
 #include "scheme/digest.hpp"
@@ -24,7 +25,7 @@ class SignatureTest : public ::testing::Test {
     verifying_key.assign(pair.begin() + 64, pair.end());
     hash = _digest({1, 2, 3});
   }
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   Bytes signing_key;
   Bytes verifying_key;
   Bytes hash;
@@ -91,8 +92,7 @@ TEST_F(SignatureTest, EmptySigningKeyStillSigns) {
 TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
   const BigInt d = vec2bigint(signing_key);
   const BigInt e = modulus(vec2bigint(hash), curve.q);
-  BigInt e_inverse;
-  mpz_invert(e_inverse.get_mpz_t(), e.get_mpz_t(), curve.q.get_mpz_t());
+  const BigInt e_inverse = inverse_mod(e, curve.q);
   constexpr int kCount = 256;
   const BigInt top_sixteenth = testing::pow2(508);
   int high = 0;

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/bigint.hpp"
 #include "common/bytes.hpp"
 #include "common/panic.hpp"
 #include "common/secret.hpp"
-#include "curve/bigint.hpp"
 #include "curve/point.hpp"
 
 namespace tolvern::testing {

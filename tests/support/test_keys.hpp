@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "curve/bigint.hpp"
+#include "common/bigint.hpp"
 
 namespace tolvern::testing {
 

@@ -13,6 +13,10 @@ namespace tolvern {
 // values.
 using BigInt = mpz_class;
 
+// The value of a text of hexadecimal digits, as the built-in constants are
+// written; any other text aborts the call.
+BigInt parse_hex(const char* text);
+
 // The unsigned big-endian integer of any number of bytes, none included.
 inline BigInt read_big_endian(std::span<const std::uint8_t> bytes) {
   BigInt value;

@@ -1,0 +1,23 @@
+#pragma once
+// Constant-time multiplication of any point of the built-in curve: by a comb
+// table where the point has one (comb_cache.hpp), by a fixed window otherwise.
+// Gives exactly what the affine double-and-add of EllipticCurve gives for the
+// inputs it accepts.
+#include <optional>
+
+#include "common/bigint.hpp"
+#include "curve/jacobian.hpp"
+#include "curve/point.hpp"
+#include "curve/scalar.hpp"
+
+namespace tolvern::fast {
+
+// k * P for 1 <= k < q and is_valid_point(P), in affine coordinates in
+// [0, p). No branch and no memory index depends on k.
+jacobian::Affine multiply_ct(const scalar::Scalar& k, const Point& P);
+
+// (k mod q) * P, absent when k mod q = 0 (k = q). Requires is_valid_point(P)
+// and is_fast_scalar(k).
+std::optional<Point> multiply(const BigInt& k, const Point& P);
+
+}  // namespace tolvern::fast

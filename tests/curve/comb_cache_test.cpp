@@ -1,0 +1,70 @@
+#include "curve/comb_cache.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "curve/base_point.hpp"
+#include "curve/curve_fixture.hpp"
+#include "curve/jacobian.hpp"
+
+namespace tolvern {
+namespace {
+
+using fast::CombCache;
+using Table = std::shared_ptr<const fast::CombTable>;
+
+// Each test has a cache of its own: the process's cache keeps what other
+// tests leave in it.
+class CombCacheTest : public testing::CurveFixture {
+ protected:
+  CombCache cache;
+
+  Table ask(const Point& P) { return cache.find_or_build(P, jacobian::from_point(P)); }
+  // Row 0 of a table starts P, 3P; row 1 starts 128 P.
+  void expect_table_of(const Table& table, const BigInt& k) const {
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(jacobian::to_point(table->row(0)[0]), point_of(k));
+    EXPECT_EQ(jacobian::to_point(table->row(0)[1]), point_of(3 * k));
+    EXPECT_EQ(jacobian::to_point(table->row(1)[0]), point_of(128 * k));
+  }
+};
+
+TEST_F(CombCacheTest, APointEarnsATableOnItsSecondUse) {
+  const Point P = point_of(5);
+  EXPECT_EQ(ask(P), nullptr);
+  const Table table = ask(P);
+  expect_table_of(table, 5);
+  EXPECT_EQ(ask(P), table);
+}
+
+TEST_F(CombCacheTest, OnlyTwoTablesAreEverBuilt) {
+  const Point first = point_of(5), second = point_of(6), third = point_of(7);
+  for (const Point& P : {first, second}) ask(P);
+  const Table first_table = ask(first), second_table = ask(second);
+  expect_table_of(first_table, 5);
+  expect_table_of(second_table, 6);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ask(third), nullptr) << i;
+  EXPECT_EQ(ask(first), first_table);
+  EXPECT_EQ(ask(second), second_table);
+}
+
+TEST_F(CombCacheTest, OnlyTheLastEightPointsSeenCount) {
+  const Point kept = point_of(5), forgotten = point_of(6);
+  ask(kept);
+  for (int k = 100; k < 107; ++k) EXPECT_EQ(ask(point_of(k)), nullptr) << k;
+  expect_table_of(ask(kept), 5);
+  ask(forgotten);
+  for (int k = 200; k < 208; ++k) EXPECT_EQ(ask(point_of(k)), nullptr) << k;
+  EXPECT_EQ(ask(forgotten), nullptr);  // seen again only now
+  expect_table_of(ask(forgotten), 6);
+}
+
+TEST_F(CombCacheTest, GHasItsOwnTableFromTheFirstUse) {
+  const Table table = fast::comb_for(g, fast::g_affine());
+  expect_table_of(table, 1);
+  EXPECT_EQ(fast::comb_for(g, fast::g_affine()), table);
+}
+
+}  // namespace
+}  // namespace tolvern

@@ -1,0 +1,29 @@
+#include "curve/window_multiply.hpp"
+
+#include <gtest/gtest.h>
+
+#include "curve/curve_fixture.hpp"
+#include "curve/jacobian.hpp"
+#include "curve/scalar.hpp"
+
+namespace tolvern {
+namespace {
+
+using WindowMultiplyTest = testing::CurveFixture;
+
+// The window walk for any point, g included, which the dispatch sends to its
+// comb instead.
+TEST_F(WindowMultiplyTest, AgreesWithTheReferenceOnBreakingScalars) {
+  for (const Point& P : {g, point_of(17)}) {
+    for (const BigInt& k : breaking_scalars()) {
+      const scalar::Scalar reduced = scalar::reduce_once(scalar::from_bigint(k));
+      if (scalar::is_zero_mask(reduced)) continue;
+      const jacobian::Jacobian R = fast::multiply_window(jacobian::from_point(P), scalar::make_odd(reduced));
+      EXPECT_EQ(jacobian::to_point(jacobian::to_affine_ct(R)), curve.reference_multiply(modulus(k, q), P))
+          << k.get_str(16);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvern
