@@ -8,6 +8,7 @@ if [[ $(id -u) -ne 0 ]]; then sudo_=sudo; fi
 
 packages=(
   cmake ninja-build g++ pkg-config binutils
+  clang-16 libclang-rt-16-dev
   libgmp-dev nettle-dev
   libgtest-dev libbenchmark-dev valgrind
   python3 python3-dev python3-pytest

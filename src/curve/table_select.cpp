@@ -20,7 +20,13 @@ u64 entry_index(int d, u64& sign) {
   return magnitude >> 1;
 }
 
-u64 hit_mask(u64 index, int j) { return 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63); }
+// The barrier hides the mask's two values: clang turned it back into a compare
+// and a branch on the digit.
+u64 hit_mask(u64 index, int j) {
+  u64 mask = 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63);
+  __asm__("" : "+r"(mask));
+  return mask;
+}
 
 }  // namespace
 

@@ -132,6 +132,8 @@ TEST_F(SecretHygiene, TheWatchSeesAFreedSecret) {
   g_needles = &needles;
   {
     std::vector<char> copy(secret.begin(), secret.end());
+    // Clang drops a heap block that nothing reads; the barrier keeps it.
+    __asm__ volatile("" : : "r"(copy.data()) : "memory");
   }
   g_needles = nullptr;
   EXPECT_TRUE(g_leaked);
