@@ -2,7 +2,7 @@
 // 2^512 (also p and above, where the limbs are not yet canonical): add, sub,
 // neg, the portable product and square, the MULX/ADX ones where the processor
 // has them (the same limbs as the portable ones) and the dispatched ones,
-// shifts, small multiples, the wide reduction, canonical, the zero and
+// shifts, the wide reduction, canonical, the zero and
 // equality masks, cmov, both inversions and the conversions.
 #include <cstddef>
 #include <cstdint>
@@ -104,16 +104,13 @@ void check(const std::uint8_t* data, std::size_t size) {
   const int shift = 1 + in.byte() % 8;
   require_congruent([&] { return "shl" + args() + " by " + std::to_string(shift); }, field::shl(a, shift),
                     A * pow2(shift));
-  const u64 small = in.u16() * 65536ull + in.u16();
-  require_congruent([&] { return "mul_small" + args() + " by " + std::to_string(small); }, field::mul_small(a, small),
-                    A * small);
 
   const Fe canonical = field::canonical(a);
   require(value_of(canonical) == mod(A, prime()), [&] { return "canonical of " + name(A); });
   const u64 zero = mod(A, prime()) == 0 ? ~u64{0} : 0;
   require(field::is_zero_mask(a) == zero, [&] { return "is_zero_mask of " + name(A); });
   const u64 equal = mod(A - B, prime()) == 0 ? ~u64{0} : 0;
-  require(field::equal_mask(a, b) == equal, [&] { return "equal_mask" + args(); });
+  require(field::is_zero_mask(field::sub(a, b)) == equal, [&] { return "is_zero_mask of the difference" + args(); });
   Fe chosen = a;
   field::cmov(chosen, b, equal);
   require_limbs([&] { return "cmov" + args(); }, chosen, equal ? b : a);

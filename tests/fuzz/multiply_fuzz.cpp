@@ -129,7 +129,7 @@ void check_steps(const EllipticCurve& curve, const Point& P, unsigned small) {
 
 void check(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const std::uint8_t operation = in.byte() % 3;
   const Point P = read_point(in);
   check_steps(curve, P, in.byte());

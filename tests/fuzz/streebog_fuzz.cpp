@@ -13,7 +13,7 @@
 #include "fuzz/support/fuzz_check.hpp"
 #include "fuzz/support/fuzz_input.hpp"
 #include "scheme/digest.hpp"
-#include "scheme/streebog.hpp"
+#include "hash/streebog.hpp"
 
 namespace tolvern::fuzz {
 namespace {

@@ -17,7 +17,7 @@
 #include "fuzz/support/gmp_bytes.hpp"
 #include "fuzz/support/nettle_base64url.hpp"
 #include "scheme/app_key.hpp"
-#include "scheme/kuznyechik_reference.hpp"
+#include "cipher/kuznyechik_reference.hpp"
 #include "scheme/talon.hpp"
 
 namespace tolvern::fuzz {
@@ -44,7 +44,7 @@ Bytes textbook_ofb(const Bytes& data, Bytes reg, const CipherKey& key) {
 
 std::string oracle_extract(const std::string& convert, const std::string& secret) {
   const Bytes t = exact_decode(secret);
-  const EllipticCurve curve = EllipticCurve::make_curve_a();
+  const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const std::optional<Point> shared = curve.reference_multiply(int_from_bytes(t), app_public_key());
   const Bytes ciphertext = exact_decode(convert);
   if (!shared) return {};
