@@ -11,6 +11,7 @@
 
 #include "common/bigint.hpp"
 #include "common/cpu.hpp"
+#include "curve/field_mulx_build.h"
 
 // On processors with MULX and ADX (use_mulx()): r[0..8) = a * b, and a * a,
 // reduced below 2^512, the same values as reduce_wide of the product.
@@ -21,11 +22,7 @@ namespace tolvern::field {
 
 // The MULX/ADX routines are assembled for x86-64 builds without the address
 // sanitizer, whose instrumentation they would bypass.
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kMulxBuilt = true;
-#else
-inline constexpr bool kMulxBuilt = false;
-#endif
+inline constexpr bool kMulxBuilt = TOLVERN_MULX_BUILT;
 
 // Whether the product and square take the MULX/ADX routines.
 inline bool use_mulx() { return kMulxBuilt && cpu::has(cpu::kBmi2Adx); }

@@ -13,10 +13,12 @@
 // 1024-bit product as it accumulates, lo() and hi() the halves of a 128-bit
 // product.
 //
-// Assembled under the condition that sets kMulxBuilt in field.hpp;
-// field_mulx_stub.cpp stands in elsewhere.
+// Assembled where field_mulx_build.h says so; field_mulx_stub.cpp stands in
+// elsewhere.
 
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#include "curve/field_mulx_build.h"
+
+#if TOLVERN_MULX_BUILT
 
 // Entry and exit. endbr64 marks the entry as a target of indirect branches;
 // each push and pop is described for unwinders and debuggers, at giving where

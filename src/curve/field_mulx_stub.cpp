@@ -1,12 +1,9 @@
 // Stand-ins for the routines of field_mulx.S where it assembles to nothing:
 // use_mulx() is then false and they are never called, but builds without
-// optimisation still refer to them. The condition is the complement of
-// kMulxBuilt's; a mismatch fails to link.
+// optimisation still refer to them.
 #include "curve/field.hpp"
 
-#if !defined(__x86_64__) || defined(__SANITIZE_ADDRESS__)
-
-static_assert(!tolvern::field::kMulxBuilt);
+#if !TOLVERN_MULX_BUILT
 
 extern "C" void tolvern_mulmod512_adx(std::uint64_t*, const std::uint64_t*, const std::uint64_t*) {
   __builtin_trap();
