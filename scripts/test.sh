@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test on a fresh machine: installs what is missing, builds and tests
-#  1. the core and the module for Debian's Python 3.11, warnings as errors;
+#  1. the core and the module for Debian's Python 3.11 with g++, warnings as
+#     errors, and every test;
 #  2. the constant-time check against leaks planted in each path it covers;
 #  3. the native and the Python tests again under AddressSanitizer and
 #     UndefinedBehaviorSanitizer;
-#  4. the module for a CPython 3.13 built from Debian's source package (cached).
+#  4. every test again with clang;
+#  5. the fuzz targets, briefly, each against its oracle;
+#  6. the module for a CPython 3.13 built from Debian's source package (cached).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -14,7 +17,7 @@ step() { printf '\n=== %s ===\n' "$*"; }
 step "installing dependencies"
 "$root/scripts/install_deps.sh"
 
-step "build and test with Python 3.11"
+step "build and test with Python 3.11 and g++"
 cmake -S "$root" -B "$root/build" -G Ninja -DTOLVERN_WERROR=ON -DPython3_EXECUTABLE=/usr/bin/python3
 ninja -C "$root/build"
 "$root/build/tests/kernel_report"
@@ -28,6 +31,15 @@ cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DTOLVERN_WERROR=ON -DTOLVER
   -DTOLVERN_BUILD_BINDING=ON -DCMAKE_BUILD_TYPE=Debug -DPython3_EXECUTABLE=/usr/bin/python3
 ninja -C "$root/build-sanitize"
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
+
+step "build and test with clang"
+cmake -S "$root" -B "$root/build-clang" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DTOLVERN_WERROR=ON \
+  -DPython3_EXECUTABLE=/usr/bin/python3
+ninja -C "$root/build-clang"
+ctest --test-dir "$root/build-clang" --output-on-failure -j"$jobs"
+
+step "fuzz targets against their oracles"
+"$root/scripts/fuzz.sh" --seconds 20
 
 step "build and test with Python 3.13"
 python313=$("$root/scripts/build_python313.sh" | tail -n1)
