@@ -10,6 +10,7 @@
 #include "cipher/kuznyechik_aes_field.hpp"
 #include "cipher/kuznyechik_reference.hpp"
 #include "cipher/kuznyechik_steps.hpp"
+#include "support/helpers.hpp"
 
 namespace tolvern {
 namespace {
@@ -17,19 +18,10 @@ namespace {
 namespace reference = testing::reference;
 using Kernel = Kuznyechik::Kernel;
 
-template <std::size_t N>
-std::array<std::uint8_t, N> from_hex(const std::string& hex) {
-  std::array<std::uint8_t, N> out{};
-  for (std::size_t i = 0; i < N; ++i) {
-    out[i] = static_cast<std::uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
-  }
-  return out;
-}
-
-Block block(const std::string& hex) { return from_hex<16>(hex); }
+Block block(const std::string& hex) { return testing::hex_array<16>(hex); }
 
 const CipherKey kKey =
-    from_hex<32>("8899aabbccddeeff0011223344556677fedcba98765432100123456789abcdef");
+    testing::hex_array<32>("8899aabbccddeeff0011223344556677fedcba98765432100123456789abcdef");
 
 template <std::size_t N>
 std::array<std::uint8_t, N> random_array(std::mt19937_64& rng) {

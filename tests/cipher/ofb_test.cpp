@@ -7,20 +7,15 @@
 
 #include "cipher/kuznyechik_reference.hpp"
 #include "common/panic.hpp"
+#include "support/helpers.hpp"
 
 namespace tolvern {
 namespace {
 
-Bytes from_hex(const std::string& hex) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  }
-  return out;
-}
+using testing::hex_bytes;
 
-const Bytes kKey = from_hex("8899aabbccddeeff0011223344556677fedcba98765432100123456789abcdef");
-const Bytes kPlain = from_hex(
+const Bytes kKey = hex_bytes("8899aabbccddeeff0011223344556677fedcba98765432100123456789abcdef");
+const Bytes kPlain = hex_bytes(
     "1122334455667700ffeeddccbbaa9988"
     "00112233445566778899aabbcceeff0a"
     "112233445566778899aabbcceeff0a00"
@@ -40,9 +35,9 @@ Bytes register64() {
 
 // The OFB example of GOST R 34.13-2015 for Kuznyechik, register of 32 bytes.
 TEST(OfbTest, ReproducesTheStandardExample) {
-  const Bytes reg = from_hex("1234567890abcef0a1b2c3d4e5f0011223344556677889901213141516171819");
+  const Bytes reg = hex_bytes("1234567890abcef0a1b2c3d4e5f0011223344556677889901213141516171819");
   EXPECT_EQ(ofb(kPlain, reg, kKey),
-            from_hex("81800a59b1842b24ff1f795e897abd95"
+            hex_bytes("81800a59b1842b24ff1f795e897abd95"
                      "ed5b47a7048cfab48fb521369d9326bf"
                      "66a257ac3ca0b8b1c80fe7fc10288a13"
                      "203ebbc066138660a0292243f6903150"));

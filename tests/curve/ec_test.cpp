@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 #include "curve/curve_fixture.hpp"
 #include "curve/inverse_mod.hpp"
@@ -58,15 +57,15 @@ TEST_F(CurveTest, OneCurveServesTheWholeProcess) {
   EXPECT_EQ(&EllipticCurve::make_curve_a(), &curve);
 }
 
-TEST_F(CurveTest, PointsCompareAsExactIntegers) {
-  EXPECT_NE((Point{3, 5}), (Point{3, 6}));
-  EXPECT_NE((Point{3, 5}), (Point{4, 5}));
-  EXPECT_NE((Point{3, g.y}), (Point{3 + p, g.y}));
-  Point copy = g;
-  EXPECT_EQ(copy, g);
-  copy.y += 1;
-  EXPECT_NE(copy, g);
-  EXPECT_EQ(g.x, 3);
+// The group law tells points apart as exact integers: a point and the same
+// residues written with y + p are not equal, so adding them takes the
+// same-x case (no point) instead of the doubling.
+TEST_F(CurveTest, PointsDifferAsExactIntegers) {
+  EXPECT_TRUE(curve.add_point(g, g));
+  EXPECT_FALSE(curve.add_point(g, (Point{g.x, g.y + p})));
+  EXPECT_FALSE(curve.add_point((Point{g.x, g.y + p}), g));
+  const Point copy = g;
+  EXPECT_EQ(curve.add_point(copy, g), curve.double_point(g));
 }
 
 TEST_F(CurveTest, AddPointCasesInOrder) {

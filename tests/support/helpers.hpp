@@ -2,6 +2,8 @@
 // Small helpers shared by the native tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,19 @@ inline Bytes hex_bytes(std::string_view hex) {
 // Copies of secret results, to compare them with plain values.
 inline Bytes plain(const SecretBytes& bytes) { return Bytes(bytes.begin(), bytes.end()); }
 inline std::string plain(const SecretString& text) { return std::string(text.begin(), text.end()); }
+
+// The bytes of exactly N byte-sized hexadecimal digit pairs.
+template <std::size_t N>
+std::array<std::uint8_t, N> hex_array(std::string_view hex) {
+  const Bytes bytes = hex_bytes(hex);
+  std::array<std::uint8_t, N> out{};
+  if (bytes.size() != N) {
+    ADD_FAILURE() << "expected " << N << " bytes of hexadecimal, got " << bytes.size();
+    return out;
+  }
+  std::copy(bytes.begin(), bytes.end(), out.begin());
+  return out;
+}
 
 inline BigInt hex_int(const std::string& hex) { return BigInt(hex, 16); }
 
