@@ -18,16 +18,6 @@
 namespace tolvern::fuzz {
 namespace {
 
-// 1 G to 16 G, found once.
-const std::vector<Point>& multiples_of_g() {
-  static const std::vector<Point> table = [] {
-    std::vector<Point> points{oracle::curve().g};
-    while (points.size() < 16) points.push_back(*oracle::add(points.back(), oracle::curve().g));
-    return points;
-  }();
-  return table;
-}
-
 Bytes point_bytes(const Point& P) {
   Bytes out = int_to_bytes(P.x);
   const Bytes y = int_to_bytes(P.y);
@@ -42,7 +32,7 @@ Bytes built_keys(FuzzInput& in) {
     const std::uint8_t how = in.byte();
     switch (how % 6) {
       case 0:
-        last = multiples_of_g()[(how >> 3) % 16];
+        last = oracle::multiples_of_g()[(how >> 3) % 16];
         break;
       case 1:
         last.y = mod(-last.y, oracle::curve().p);

@@ -21,19 +21,10 @@
 namespace tolvern::fuzz {
 namespace {
 
-const std::vector<Point>& multiples_of_g() {
-  static const std::vector<Point> table = [] {
-    std::vector<Point> points{oracle::curve().g};
-    while (points.size() < 16) points.push_back(*oracle::add(points.back(), oracle::curve().g));
-    return points;
-  }();
-  return table;
-}
-
 Point read_point(FuzzInput& in) {
   const oracle::Parameters& c = oracle::curve();
   const std::uint8_t how = in.byte();
-  const Point& multiple = multiples_of_g()[(how >> 3) % 16];
+  const Point& multiple = oracle::multiples_of_g()[(how >> 3) % 16];
   switch (how & 7) {
     case 0:
       return c.g;

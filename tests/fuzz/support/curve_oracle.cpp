@@ -75,4 +75,13 @@ std::optional<Point> multiply(const mpz_class& k, const Point& P) {
   return c;
 }
 
+const std::vector<Point>& multiples_of_g() {
+  static const std::vector<Point> table = [] {
+    std::vector<Point> points{curve().g};
+    while (points.size() < 16) points.push_back(*add(points.back(), curve().g));
+    return points;
+  }();
+  return table;
+}
+
 }  // namespace tolvern::fuzz::oracle

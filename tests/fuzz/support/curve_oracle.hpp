@@ -9,6 +9,7 @@
 #include <gmpxx.h>
 
 #include <optional>
+#include <vector>
 
 #include "curve/point.hpp"
 
@@ -28,5 +29,7 @@ std::optional<Point> add(const Point& P, const Point& Q);
 std::optional<Point> twice(const Point& P);
 // Left-to-right double-and-add over the bits of k >= 0 below its leading one.
 std::optional<Point> multiply(const mpz_class& k, const Point& P);
+// 1 G to 16 G, found once: points that targets pick by an input byte.
+const std::vector<Point>& multiples_of_g();
 
 }  // namespace tolvern::fuzz::oracle
