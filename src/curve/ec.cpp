@@ -52,18 +52,19 @@ std::optional<Point> EllipticCurve::multiply(const BigInt& k, const Point& P) co
 
 std::optional<SecretBytes> EllipticCurve::multiply_secret(std::span<const std::uint8_t> k,
                                                           const Point& P) const {
-  SecretBytes out(128);
   if (fast::is_builtin_curve(*this) && fast::is_valid_point(P)) {
     const Wiped<scalar::ReducedScalar> reduced(scalar::reduce_be_bytes(k));
     // Whether there is a point is the caller's result: public.
     if (declassified(reduced.value.absent_mask)) return std::nullopt;
     const Wiped<jacobian::Affine> R(fast::multiply_ct(reduced.value.value, P));
+    SecretBytes out(128);
     field::to_be_bytes(R.value.x, out.data());
     field::to_be_bytes(R.value.y, out.data() + 64);
     return out;
   }
   const std::optional<Point> R = reference_multiply(read_big_endian(k), P);
   if (!R) return std::nullopt;
+  SecretBytes out(128);
   write_big_endian_64(R->x, out.data());
   write_big_endian_64(R->y, out.data() + 64);
   return out;

@@ -4,6 +4,7 @@
 
 #include "common/secret.hpp"
 #include "curve/field.hpp"
+#include "curve/limbs.hpp"
 
 namespace tolvern::scalar {
 
@@ -31,11 +32,8 @@ inline void double_and_add_bit(Scalar& r, u64 bit) {
 
 ReducedScalar reduce_be_bytes(std::span<const std::uint8_t> bytes) {
   const std::size_t head = std::min<std::size_t>(bytes.size(), 64);
-  Scalar r{};
-  for (std::size_t i = 0; i < head; ++i) {
-    const std::size_t place = head - 1 - i;
-    r.v[place / 8] |= u64{bytes[i]} << (8 * (place % 8));
-  }
+  Scalar r;
+  limbs::from_be_bytes(bytes.data(), head, r.v, 9);
   // The head is below 2^512 < 2q, so of its prefixes only the head itself can
   // be a positive multiple of q: q.
   u64 seen_one = ~is_zero_mask(r);
@@ -57,13 +55,11 @@ ReducedScalar reduce_be_bytes(std::span<const std::uint8_t> bytes) {
 }
 
 Scalar from_be_bytes(std::span<const std::uint8_t, 64> bytes) {
-  Scalar k{};
-  for (std::size_t i = 0; i < 64; ++i) k.v[(63 - i) / 8] |= u64{bytes[i]} << (8 * ((63 - i) % 8));
+  Scalar k;
+  limbs::from_be_bytes(bytes.data(), bytes.size(), k.v, 9);
   return k;
 }
 
-void to_be_bytes(const Scalar& k, std::span<std::uint8_t, 64> out) {
-  for (std::size_t i = 0; i < 64; ++i) out[i] = static_cast<std::uint8_t>(k.v[(63 - i) / 8] >> (8 * ((63 - i) % 8)));
-}
+void to_be_bytes(const Scalar& k, std::span<std::uint8_t, 64> out) { limbs::to_be_bytes(k.v, 8, out.data()); }
 
 }  // namespace tolvern::scalar

@@ -31,8 +31,6 @@ void draw_nonce(Nonce& k) {
   } while (!declassified(scalar::is_nonzero_below_q_mask(k.value.value)));
 }
 
-scalar::Scalar public_scalar(const BigInt& value) { return scalar::from_bigint(value); }
-
 Bytes signature_bytes(const scalar::Scalar& r, const scalar::Scalar& s) {
   Bytes out(2 * kHalf);
   scalar::to_be_bytes(r, std::span<std::uint8_t, kHalf>(out.data(), kHalf));
@@ -54,7 +52,7 @@ Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
     declassify(c->data(), c->size());
     const scalar::Scalar r = scalar::reduce_be_bytes(std::span(c->data(), kHalf)).value;
     if (scalar::is_zero_mask(r)) continue;
-    const scalar::Scalar e = public_scalar(hash_scalar(hash, curve.q));
+    const scalar::Scalar e = scalar::from_bigint(hash_scalar(hash, curve.q));
     const scalar::Scalar s = declassified(signing_equation(r, d.value.value, k.value.value, e));
     if (scalar::is_zero_mask(s)) continue;
     return signature_bytes(r, s);

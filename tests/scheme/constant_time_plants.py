@@ -38,7 +38,7 @@ PLANTS = [
     ("nonce draw", "src/scheme/signature.cpp",
      r"k\.value\.value = scalar::from_be_bytes", branch("k.bytes[3]"), "portable"),
     ("key read into a scalar", "src/curve/scalar_bytes.cpp",
-     r"r\.v\[place / 8\] \|= ", branch("r.v[0]"), "portable"),
+     r"limbs::from_be_bytes\(bytes\.data\(\), head, r\.v, 9\);", branch("r.v[0]"), "portable"),
     ("long key folded bit by bit", "src/curve/scalar_bytes.cpp",
      r"double_and_add_bit\(r, bit\);", branch("r.v[1]"), "portable"),
     ("signing equation", "src/scheme/signing_equation.cpp",
