@@ -1,7 +1,6 @@
 #include "curve/scalar.hpp"
 
 #include <gmp.h>
-#include <string.h>
 
 #include "common/secret.hpp"
 #include "curve/limbs.hpp"
@@ -78,7 +77,7 @@ std::vector<int> regular_digits(Scalar k, int w, int count) {
     digits[static_cast<std::size_t>(i)] =
         i + 1 < count ? static_cast<int>(bits & window) - half : static_cast<int>(bits);
   }
-  explicit_bzero(&k, sizeof k);
+  secure_wipe(&k, sizeof k);
   return digits;
 }
 
