@@ -54,7 +54,7 @@ void FieldInvertConstantTime(benchmark::State& state) {
   namespace f = tolvern::field;
   f::Fe a = f::from_bigint(scalar(1));
   for (auto _ : state) {
-    a = f::invert(a);
+    f::invert(a, a);
     benchmark::DoNotOptimize(a);
   }
 }
@@ -145,7 +145,11 @@ void ReduceKeyBytes(benchmark::State& state) {
   const std::size_t length = static_cast<std::size_t>(state.range(0));
   std::vector<std::uint8_t> key(length);
   for (std::size_t i = 0; i < length; ++i) key[i] = static_cast<std::uint8_t>(i * 131 + 7);
-  for (auto _ : state) benchmark::DoNotOptimize(s::reduce_be_bytes(key));
+  s::ReducedScalar reduced;
+  for (auto _ : state) {
+    s::reduce_be_bytes(key, reduced);
+    benchmark::DoNotOptimize(reduced);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
 }
 BENCHMARK(ReduceKeyBytes)->Arg(64)->Arg(100)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
@@ -154,7 +158,7 @@ void ScalarMulModQ(benchmark::State& state) {
   s::Scalar a = s::from_bigint(scalar(1));
   const s::Scalar b = s::from_bigint(scalar(2));
   for (auto _ : state) {
-    a = s::mul_mod_q(a, b);
+    s::mul_mod_q(a, b, a);
     benchmark::DoNotOptimize(a);
   }
 }
@@ -164,7 +168,13 @@ BENCHMARK(ScalarMulModQ);
 void SigningEquation(benchmark::State& state) {
   const s::Scalar r = s::from_bigint(scalar(1)), d = s::from_bigint(scalar(2)), k = s::from_bigint(scalar(3)),
                   e = s::from_bigint(scalar(4));
-  for (auto _ : state) benchmark::DoNotOptimize(s::add_mod_q(s::mul_mod_q(r, d), s::mul_mod_q(k, e)));
+  s::Scalar rd, ke, sum;
+  for (auto _ : state) {
+    s::mul_mod_q(r, d, rd);
+    s::mul_mod_q(k, e, ke);
+    s::add_mod_q(rd, ke, sum);
+    benchmark::DoNotOptimize(sum);
+  }
 }
 BENCHMARK(SigningEquation);
 

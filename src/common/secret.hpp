@@ -50,12 +50,12 @@ class SecretString : public std::basic_string<char, std::char_traits<char>, Wipi
 };
 
 // A fixed-size secret on the stack or inside another object, wiped when it
-// goes out of scope.
+// goes out of scope. It starts zeroed and is filled in place, through output
+// parameters: a secret handed over by value would leave its temporary behind.
 template <typename T>
 struct Wiped {
   T value{};
   Wiped() = default;
-  explicit Wiped(const T& initial) : value(initial) {}
   Wiped(const Wiped&) = delete;
   Wiped& operator=(const Wiped&) = delete;
   ~Wiped() { secure_wipe(&value, sizeof value); }

@@ -53,10 +53,12 @@ std::optional<Point> EllipticCurve::multiply(const BigInt& k, const Point& P) co
 std::optional<SecretBytes> EllipticCurve::multiply_secret(std::span<const std::uint8_t> k,
                                                           const Point& P) const {
   if (fast::is_builtin_curve(*this) && fast::is_valid_point(P)) {
-    const Wiped<scalar::ReducedScalar> reduced(scalar::reduce_be_bytes(k));
+    Wiped<scalar::ReducedScalar> reduced;
+    scalar::reduce_be_bytes(k, reduced.value);
     // Whether there is a point is the caller's result: public.
     if (declassified(reduced.value.absent_mask)) return std::nullopt;
-    const Wiped<jacobian::Affine> R(fast::multiply_ct(reduced.value.value, P));
+    Wiped<jacobian::Affine> R;
+    fast::multiply_ct(reduced.value.value, P, R.value);
     SecretBytes out(128);
     field::to_be_bytes(R.value.x, out.data());
     field::to_be_bytes(R.value.y, out.data() + 64);

@@ -247,7 +247,7 @@ Fe from_bigint(const BigInt& x);
 BigInt to_bigint(const Fe& a);
 // The inverse modulo p, 0 for 0; variable time, for public values only.
 Fe invert_vartime(const Fe& a);
-// The same in constant time, for secret values (field_invert.cpp).
-Fe invert(const Fe& a);
+// The same in constant time, for secret values (field_invert.cpp); out may be a.
+void invert(const Fe& a, Fe& out);
 
 }  // namespace tolvern::field

@@ -37,7 +37,7 @@ struct State {
 
 }  // namespace
 
-Fe invert(const Fe& a) {
+void invert(const Fe& a, Fe& out) {
   State s{to_signed62(Fe{{0 - kFold, ~u64{0}, ~u64{0}, ~u64{0}, ~u64{0}, ~u64{0}, ~u64{0}, ~u64{0}}}),
           to_signed62(canonical(a)), {}, {}, {}};
   s.e.v[0] = 1;
@@ -47,9 +47,8 @@ Fe invert(const Fe& a) {
     transform_exact(s.f, s.g, s.t);  // first: the next batch waits on its low limbs
     transform_mod_p(s.d, s.e, s.t);
   }
-  const Fe r = normalise_mod_p(s.d, s.f.v[kSigned62Limbs - 1]);
+  out = normalise_mod_p(s.d, s.f.v[kSigned62Limbs - 1]);
   secure_wipe(&s, sizeof s);
-  return r;
 }
 
 }  // namespace tolvern::field

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/secret.hpp"
+
 namespace tolvern::jacobian {
 
 using namespace field;
@@ -175,19 +177,23 @@ std::optional<Affine> to_affine_vartime(const Jacobian& P) {
 namespace {
 
 // (X / zx, Y / zy) with coordinates in [0, p), by one inversion of zx zy.
-Affine to_affine_ct(const Fe& X, const Fe& Y, const Fe& zx, const Fe& zy) {
-  const Fe inverse = invert(mul(zx, zy));  // 1 / (zx zy)
-  return Affine{canonical(mul(X, mul(inverse, zy))), canonical(mul(Y, mul(inverse, zx)))};
+void to_affine_ct(const Fe& X, const Fe& Y, const Fe& zx, const Fe& zy, Affine& out) {
+  Wiped<Fe> inverse;  // 1 / (zx zy)
+  invert(mul(zx, zy), inverse.value);
+  out.x = canonical(mul(X, mul(inverse.value, zy)));
+  out.y = canonical(mul(Y, mul(inverse.value, zx)));
 }
 
 }  // namespace
 
-Affine to_affine_ct(const Jacobian& P) {
-  const Fe zz = sqr(P.Z);
-  return to_affine_ct(P.X, P.Y, zz, mul(zz, P.Z));
+void to_affine_ct(const Jacobian& P, Affine& out) {
+  Wiped<Fe> zz, zzz;
+  zz.value = sqr(P.Z);
+  zzz.value = mul(zz.value, P.Z);
+  to_affine_ct(P.X, P.Y, zz.value, zzz.value, out);
 }
 
-Affine to_affine_ct(const Xyzz& P) { return to_affine_ct(P.X, P.Y, P.ZZ, P.ZZZ); }
+void to_affine_ct(const Xyzz& P, Affine& out) { to_affine_ct(P.X, P.Y, P.ZZ, P.ZZZ, out); }
 
 Affine from_point(const Point& P) { return Affine{from_bigint(P.x), from_bigint(P.y)}; }
 

@@ -71,10 +71,10 @@ inline void cneg(Affine& A, u64 mask) {
 void normalize_all(std::span<const Jacobian> in, std::span<Affine> out);
 // Affine point with canonical coordinates; absent at infinity. Variable time.
 std::optional<Affine> to_affine_vartime(const Jacobian& P);
-// The same by one constant-time inversion, for points computed from secrets;
-// a point at infinity gives (0, 0).
-Affine to_affine_ct(const Jacobian& P);
-Affine to_affine_ct(const Xyzz& P);
+// The same by one constant-time inversion, for points computed from secrets,
+// written to out; a point at infinity gives (0, 0).
+void to_affine_ct(const Jacobian& P, Affine& out);
+void to_affine_ct(const Xyzz& P, Affine& out);
 
 Affine from_point(const Point& P);  // coordinates already in [0, p)
 Point to_point(const Affine& A);

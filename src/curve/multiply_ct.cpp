@@ -15,21 +15,28 @@ using jacobian::Affine;
 using jacobian::Jacobian;
 using jacobian::Xyzz;
 
-Affine multiply_ct(const scalar::Scalar& k, const Point& P) {
-  Wiped<scalar::Scalar> odd(scalar::make_odd(k));
+void multiply_ct(const scalar::Scalar& k, const Point& P, Affine& out) {
+  Wiped<scalar::Scalar> odd;
+  scalar::make_odd(k, odd.value);
   const Affine A = P == EllipticCurve::make_curve_a().g ? g_affine() : jacobian::from_point(P);
   if (const std::shared_ptr<const CombTable> table = comb_for(P, A)) {
-    Wiped<Xyzz> R(multiply_comb(*table, odd.value));
-    return jacobian::to_affine_ct(R.value);
+    Wiped<Xyzz> R;
+    multiply_comb(*table, odd.value, R.value);
+    jacobian::to_affine_ct(R.value, out);
+    return;
   }
-  Wiped<Jacobian> R(multiply_window(A, odd.value));
-  return jacobian::to_affine_ct(R.value);
+  Wiped<Jacobian> R;
+  multiply_window(A, odd.value, R.value);
+  jacobian::to_affine_ct(R.value, out);
 }
 
 std::optional<Point> multiply(const BigInt& k, const Point& P) {
-  const scalar::Scalar s = scalar::reduce_once(scalar::from_bigint(k));
+  scalar::Scalar s = scalar::from_bigint(k);
+  scalar::reduce_once(s, s);
   if (scalar::is_zero_mask(s)) return std::nullopt;
-  return jacobian::to_point(multiply_ct(s, P));
+  Affine R;
+  multiply_ct(s, P, R);
+  return jacobian::to_point(R);
 }
 
 }  // namespace tolvern::fast

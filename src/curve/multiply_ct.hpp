@@ -12,9 +12,9 @@
 
 namespace tolvern::fast {
 
-// k * P for 1 <= k < q and is_valid_point(P), in affine coordinates in
+// out = k * P for 1 <= k < q and is_valid_point(P), in affine coordinates in
 // [0, p). No branch and no memory index depends on k.
-jacobian::Affine multiply_ct(const scalar::Scalar& k, const Point& P);
+void multiply_ct(const scalar::Scalar& k, const Point& P, jacobian::Affine& out);
 
 // (k mod q) * P, absent when k mod q = 0 (k = q). Requires is_valid_point(P)
 // and is_fast_scalar(k).

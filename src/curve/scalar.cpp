@@ -32,13 +32,11 @@ Scalar from_bigint(const BigInt& k) {
 
 BigInt to_bigint(const Scalar& k) { return limbs::to_bigint(k.v, 9); }
 
-Scalar reduce_once(const Scalar& k) {
+void reduce_once(const Scalar& k, Scalar& out) {
   Scalar t;
   const u64 keep = 0 - borrow_below_q(k, t);  // k < q: keep k
-  Scalar r;
-  for (int i = 0; i < 9; ++i) r.v[i] = (k.v[i] & keep) | (t.v[i] & ~keep);
+  for (int i = 0; i < 9; ++i) out.v[i] = (k.v[i] & keep) | (t.v[i] & ~keep);
   secure_wipe(&t, sizeof t);
-  return r;
 }
 
 u64 is_nonzero_below_q_mask(const Scalar& k) {
@@ -48,23 +46,21 @@ u64 is_nonzero_below_q_mask(const Scalar& k) {
   return below & ~is_zero_mask(k);
 }
 
-Scalar make_odd(const Scalar& k) {
+void make_odd(const Scalar& k, Scalar& out) {
   const u64 even = (k.v[0] & 1) - 1;
-  Scalar r;
   u64 c = 0;
   for (int i = 0; i < 9; ++i) {
     u128 s = static_cast<u128>(k.v[i]) + (kQ.v[i] & even) + c;
-    r.v[i] = static_cast<u64>(s);
+    out.v[i] = static_cast<u64>(s);
     c = static_cast<u64>(s >> 64);
   }
-  return r;
 }
 
-std::vector<int> regular_digits(Scalar k, int w, int count) {
+void regular_digits(const Scalar& k, int w, std::span<int> digits) {
   // Digit by digit, d = (k mod 2^(w+1)) - 2^w leaves the next k = (k - d) / 2^w
   // = (k >> w) | 1: every partial k is the bits of k from position w i up, its
   // lowest bit set. So each digit reads w + 1 bits at a public position.
-  std::vector<int> digits(static_cast<std::size_t>(count));
+  const int count = static_cast<int>(digits.size());
   const u64 window = (u64{1} << (w + 1)) - 1;
   const int half = 1 << w;
   for (int i = 0; i < count; ++i) {
@@ -77,8 +73,6 @@ std::vector<int> regular_digits(Scalar k, int w, int count) {
     digits[static_cast<std::size_t>(i)] =
         i + 1 < count ? static_cast<int>(bits & window) - half : static_cast<int>(bits);
   }
-  secure_wipe(&k, sizeof k);
-  return digits;
 }
 
 std::vector<int> wnaf(const BigInt& k, int w) {

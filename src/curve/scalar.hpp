@@ -2,6 +2,7 @@
 // Scalars of up to 513 bits on nine limbs, and their recodings for the
 // multiplication routines.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/bigint.hpp"
@@ -23,8 +24,11 @@ inline constexpr Scalar kQ = {{0xcacdb1411f10b275, 0x9b4b38abfad2b85d, 0x6ff22b8
 Scalar from_bigint(const BigInt& k);
 BigInt to_bigint(const Scalar& k);
 
-// k mod q for k < 2^512 (< 2q), constant time.
-Scalar reduce_once(const Scalar& k);
+// Secret results are written through output parameters, which may be the
+// input itself.
+
+// out = k mod q for k < 2^512 (< 2q), constant time.
+void reduce_once(const Scalar& k, Scalar& out);
 // All ones when k is 0, constant time.
 inline u64 is_zero_mask(const Scalar& k) {
   u64 acc = 0;
@@ -35,13 +39,14 @@ inline u64 is_zero_mask(const Scalar& k) {
 }
 // All ones when 1 <= k < q: a nonce drawn as 64 random bytes is kept. Constant time.
 u64 is_nonzero_below_q_mask(const Scalar& k);
-// k, or k + q when k is even: an odd scalar in [1, 2q) with the same multiple of
-// a point of order q, for k in [1, q). Constant time.
-Scalar make_odd(const Scalar& k);
+// out = k, or k + q when k is even: an odd scalar in [1, 2q) with the same
+// multiple of a point of order q, for k in [1, q). Constant time.
+void make_odd(const Scalar& k, Scalar& out);
 
 // Digits d[0..count) of an odd k < 2^513, every one odd in [-(2^w - 1), 2^w - 1],
-// with k = sum d[i] 2^(w i) and the top one positive. Constant time.
-std::vector<int> regular_digits(Scalar k, int w, int count);
+// with k = sum d[i] 2^(w i) and the top one positive, count = digits.size().
+// Constant time.
+void regular_digits(const Scalar& k, int w, std::span<int> digits);
 // Digits needed by regular_digits for a scalar below 2^513.
 constexpr int regular_digit_count(int w) { return (513 + w - 1) / w; }
 

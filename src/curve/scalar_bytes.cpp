@@ -30,14 +30,14 @@ inline void double_and_add_bit(Scalar& r, u64 bit) {
 
 }  // namespace
 
-ReducedScalar reduce_be_bytes(std::span<const std::uint8_t> bytes) {
+void reduce_be_bytes(std::span<const std::uint8_t> bytes, ReducedScalar& out) {
   const std::size_t head = std::min<std::size_t>(bytes.size(), 64);
-  Scalar r;
+  Scalar& r = out.value;
   limbs::from_be_bytes(bytes.data(), head, r.v, 9);
   // The head is below 2^512 < 2q, so of its prefixes only the head itself can
   // be a positive multiple of q: q.
   u64 seen_one = ~is_zero_mask(r);
-  r = reduce_once(r);
+  reduce_once(r, r);
   u64 absent = seen_one & is_zero_mask(r);
   for (std::size_t i = head; i < bytes.size(); ++i) {
     const u64 byte = bytes[i];
@@ -49,15 +49,11 @@ ReducedScalar reduce_be_bytes(std::span<const std::uint8_t> bytes) {
     }
   }
   absent |= ~seen_one;  // k = 0
-  const ReducedScalar result{r, absent};
-  secure_wipe(&r, sizeof r);
-  return result;
+  out.absent_mask = absent;
 }
 
-Scalar from_be_bytes(std::span<const std::uint8_t, 64> bytes) {
-  Scalar k;
-  limbs::from_be_bytes(bytes.data(), bytes.size(), k.v, 9);
-  return k;
+void from_be_bytes(std::span<const std::uint8_t, 64> bytes, Scalar& out) {
+  limbs::from_be_bytes(bytes.data(), bytes.size(), out.v, 9);
 }
 
 void to_be_bytes(const Scalar& k, std::span<std::uint8_t, 64> out) { limbs::to_be_bytes(k.v, 8, out.data()); }

@@ -20,9 +20,10 @@ inline u64 multiply_add(u64 a, u64 b, u64 c, u64 d, u64& hi) {
   return lo;
 }
 
-// a * b / 2^512 mod q, for a < q and b < 2^512 (or the other way round): the
-// sum stays below 2q, so one subtraction of q brings it into [0, q).
-Scalar montgomery_multiply(const Scalar& a, const Scalar& b) {
+// out = a * b / 2^512 mod q, for a < q and b < 2^512 (or the other way round):
+// the sum stays below 2q, so one subtraction of q brings it into [0, q). out
+// is written only at the end, so it may be a or b.
+void montgomery_multiply(const Scalar& a, const Scalar& b, Scalar& out) {
   Scalar t{};  // below 2q between the rounds
   for (int i = 0; i < 8; ++i) {
     u64 carry = 0;
@@ -39,22 +40,21 @@ Scalar montgomery_multiply(const Scalar& a, const Scalar& b) {
     t.v[7] = top + carry;
     t.v[8] = top_carry + (t.v[7] < carry);
   }
-  const Scalar reduced = reduce_once(t);
+  reduce_once(t, out);
   secure_wipe(&t, sizeof t);
-  return reduced;
 }
 
 }  // namespace
 
-Scalar mul_mod_q(const Scalar& a, const Scalar& b) {
+void mul_mod_q(const Scalar& a, const Scalar& b, Scalar& out) {
   // a 2^512 mod q first: below q, so the second product may take any b < 2^512.
-  Scalar a_montgomery = montgomery_multiply(a, montgomery::kTwoTo1024ModQ);
-  const Scalar product = montgomery_multiply(a_montgomery, b);
+  Scalar a_montgomery;
+  montgomery_multiply(a, montgomery::kTwoTo1024ModQ, a_montgomery);
+  montgomery_multiply(a_montgomery, b, out);
   secure_wipe(&a_montgomery, sizeof a_montgomery);
-  return product;
 }
 
-Scalar add_mod_q(const Scalar& a, const Scalar& b) {
+void add_mod_q(const Scalar& a, const Scalar& b, Scalar& out) {
   Scalar sum;
   u64 carry = 0;
   for (int i = 0; i < 9; ++i) {
@@ -62,9 +62,8 @@ Scalar add_mod_q(const Scalar& a, const Scalar& b) {
     sum.v[i] = static_cast<u64>(s);
     carry = static_cast<u64>(s >> 64);
   }
-  const Scalar reduced = reduce_once(sum);
+  reduce_once(sum, out);
   secure_wipe(&sum, sizeof sum);
-  return reduced;
 }
 
 }  // namespace tolvern::scalar

@@ -39,9 +39,9 @@ inline constexpr Scalar kTwoTo1024ModQ = two_to_1024_mod_q();
 
 }  // namespace montgomery
 
-// a * b mod q, for a, b < 2^512.
-Scalar mul_mod_q(const Scalar& a, const Scalar& b);
-// a + b mod q, for a, b < q.
-Scalar add_mod_q(const Scalar& a, const Scalar& b);
+// out = a * b mod q, for a, b < 2^512; out may be a or b.
+void mul_mod_q(const Scalar& a, const Scalar& b, Scalar& out);
+// out = a + b mod q, for a, b < q; out may be a or b.
+void add_mod_q(const Scalar& a, const Scalar& b, Scalar& out);
 
 }  // namespace tolvern::scalar

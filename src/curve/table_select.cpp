@@ -30,7 +30,7 @@ u64 hit_mask(u64 index, int j) {
 
 }  // namespace
 
-Affine select_portable(const Affine* row, int count, int d) {
+void select_portable(const Affine* row, int count, int d, Affine& out) {
   u64 sign;
   const u64 index = entry_index(d, sign);
   static_assert(sizeof(Affine) == 16 * sizeof(u64));
@@ -42,10 +42,8 @@ Affine select_portable(const Affine* row, int count, int d) {
 #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) acc[i] |= entry[i] & hit;
   }
-  Affine out;
   std::memcpy(&out, acc, sizeof out);
   jacobian::cneg(out, sign);
-  return out;
 }
 
 #if defined(__x86_64__)
@@ -53,7 +51,7 @@ bool has_avx2() { return cpu::has(cpu::kAvx2); }
 
 // Four accumulators held in registers: an array here would go through memory
 // and wait on store forwarding at every entry.
-[[gnu::target("avx2")]] Affine select_avx2(const Affine* row, int count, int d) {
+[[gnu::target("avx2")]] void select_avx2(const Affine* row, int count, int d, Affine& out) {
   u64 sign;
   const u64 index = entry_index(d, sign);
   __m256i acc0 = _mm256_setzero_si256(), acc1 = acc0, acc2 = acc0, acc3 = acc0;
@@ -65,20 +63,18 @@ bool has_avx2() { return cpu::has(cpu::kAvx2); }
     acc2 = _mm256_or_si256(acc2, _mm256_and_si256(_mm256_loadu_si256(entry + 2), hit));
     acc3 = _mm256_or_si256(acc3, _mm256_and_si256(_mm256_loadu_si256(entry + 3), hit));
   }
-  Affine out;
   auto* dest = reinterpret_cast<__m256i*>(&out);
   _mm256_storeu_si256(dest + 0, acc0);
   _mm256_storeu_si256(dest + 1, acc1);
   _mm256_storeu_si256(dest + 2, acc2);
   _mm256_storeu_si256(dest + 3, acc3);
   jacobian::cneg(out, sign);
-  return out;
 }
 
 bool has_avx512() { return cpu::has(cpu::kAvx512f); }
 
 // An entry is two 64-byte words; one ternary-logic step keeps acc | (word & hit).
-[[gnu::target("avx512f")]] Affine select_avx512(const Affine* row, int count, int d) {
+[[gnu::target("avx512f")]] void select_avx512(const Affine* row, int count, int d, Affine& out) {
   u64 sign;
   const u64 index = entry_index(d, sign);
   __m512i acc0 = _mm512_setzero_si512(), acc1 = acc0;
@@ -88,26 +84,24 @@ bool has_avx512() { return cpu::has(cpu::kAvx512f); }
     acc0 = _mm512_ternarylogic_epi64(acc0, _mm512_loadu_si512(entry + 0), hit, 0xf8);
     acc1 = _mm512_ternarylogic_epi64(acc1, _mm512_loadu_si512(entry + 1), hit, 0xf8);
   }
-  Affine out;
   auto* dest = reinterpret_cast<__m512i*>(&out);
   _mm512_storeu_si512(dest + 0, acc0);
   _mm512_storeu_si512(dest + 1, acc1);
   jacobian::cneg(out, sign);
-  return out;
 }
 #else
 bool has_avx2() { return false; }
-Affine select_avx2(const Affine* row, int count, int d) { return select_portable(row, count, d); }
+void select_avx2(const Affine* row, int count, int d, Affine& out) { select_portable(row, count, d, out); }
 bool has_avx512() { return false; }
-Affine select_avx512(const Affine* row, int count, int d) { return select_portable(row, count, d); }
+void select_avx512(const Affine* row, int count, int d, Affine& out) { select_portable(row, count, d, out); }
 #endif
 
-Affine select(const Affine* row, int count, int d) {
+void select(const Affine* row, int count, int d, Affine& out) {
 #if defined(__x86_64__)
-  if (has_avx512()) return select_avx512(row, count, d);
-  if (has_avx2()) return select_avx2(row, count, d);
+  if (has_avx512()) return select_avx512(row, count, d, out);
+  if (has_avx2()) return select_avx2(row, count, d, out);
 #endif
-  return select_portable(row, count, d);
+  select_portable(row, count, d, out);
 }
 
 }  // namespace tolvern::fast

@@ -1,5 +1,6 @@
 #include "curve/window_multiply.hpp"
 
+#include <array>
 #include <vector>
 
 #include "common/secret.hpp"
@@ -17,22 +18,29 @@ constexpr int kWindow = 5;
 constexpr int kWindowDigits = scalar::regular_digit_count(kWindow);  // 103
 constexpr int kWindowEntries = 1 << (kWindow - 1);
 
+// What the walk keeps of the scalar, wiped when it is done.
+struct WindowWalk {
+  std::array<int, kWindowDigits> digits;
+  Affine A;
+};
+
 }  // namespace
 
 // The same argument as for the comb (comb_multiply.cpp) leaves only the last
 // addition exposed.
-Jacobian multiply_window(const Affine& B, const scalar::Scalar& k) {
+void multiply_window(const Affine& B, const scalar::Scalar& k, Jacobian& out) {
   const std::vector<Affine> table = odd_multiples(B, kWindowEntries);
-  std::vector<int> d = scalar::regular_digits(k, kWindow, kWindowDigits);
-  Jacobian acc = jacobian::from_affine(select(table.data(), kWindowEntries, d[kWindowDigits - 1]));
+  Wiped<WindowWalk> walk;
+  WindowWalk& w = walk.value;
+  scalar::regular_digits(k, kWindow, w.digits);
+  Jacobian& acc = out;
+  select(table.data(), kWindowEntries, w.digits[kWindowDigits - 1], w.A);
+  acc = jacobian::from_affine(w.A);
   for (int i = kWindowDigits - 2; i >= 0; --i) {
     for (int s = 0; s < kWindow; ++s) acc = jacobian::dbl(acc);
-    const Affine A = select(table.data(), kWindowEntries, d[static_cast<std::size_t>(i)]);
-    acc = i == 0 ? jacobian::add_mixed_complete(acc, A) : jacobian::add_mixed(acc, A);
+    select(table.data(), kWindowEntries, w.digits[static_cast<std::size_t>(i)], w.A);
+    acc = i == 0 ? jacobian::add_mixed_complete(acc, w.A) : jacobian::add_mixed(acc, w.A);
   }
-  // The digits of a secret scalar do not outlive the multiplication.
-  secure_wipe(d.data(), d.size() * sizeof(int));
-  return acc;
 }
 
 }  // namespace tolvern::fast

@@ -4,6 +4,7 @@
 
 #include "common/declassify.hpp"
 #include "common/secret.hpp"
+#include "common/stack_wipe.hpp"
 #include "curve/ec.hpp"
 #include "curve/scalar_bytes.hpp"
 #include "curve/modulus.hpp"
@@ -49,22 +50,33 @@ Bytes _agg_signatures(Bytes signatures) {
   return bigint2vec(modulus(total, curve.q));
 }
 
-std::optional<Bytes> _agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
-                               std::span<const std::uint8_t> sign_secret) {
+namespace {
+
+std::optional<Bytes> share_of(const Bytes& hash, std::span<const std::uint8_t> secret_key,
+                              const Bytes& agg_sign_public, std::span<const std::uint8_t> sign_secret) {
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const BigInt r = modulus(vec2bigint(agg_sign_public), curve.q);
   if (r == 0) return std::nullopt;
   const BigInt e = hash_scalar(hash, curve.q);
-  const Wiped<scalar::ReducedScalar> d(scalar::reduce_be_bytes(secret_key));
-  const Wiped<scalar::ReducedScalar> k(scalar::reduce_be_bytes(sign_secret));
+  Wiped<scalar::ReducedScalar> d, k;
+  scalar::reduce_be_bytes(secret_key, d.value);
+  scalar::reduce_be_bytes(sign_secret, k.value);
+  Wiped<scalar::Scalar> s;
+  signing_equation(scalar::from_bigint(r), d.value.value, k.value.value, scalar::from_bigint(e), s.value);
   // The share is published: public from here on.
-  const scalar::Scalar s = declassified(
-      signing_equation(scalar::from_bigint(r), d.value.value, k.value.value, scalar::from_bigint(e)));
+  declassify(&s.value, sizeof s.value);
   // The inputs fix s, so a zero share cannot be drawn again: no share, as for r = 0.
-  if (scalar::is_zero_mask(s)) return std::nullopt;
+  if (scalar::is_zero_mask(s.value)) return std::nullopt;
   Bytes share(64);
-  scalar::to_be_bytes(s, std::span<std::uint8_t, 64>(share.data(), 64));
+  scalar::to_be_bytes(s.value, std::span<std::uint8_t, 64>(share.data(), 64));
   return share;
+}
+
+}  // namespace
+
+std::optional<Bytes> _agg_sign(Bytes hash, std::span<const std::uint8_t> secret_key, Bytes agg_sign_public,
+                               std::span<const std::uint8_t> sign_secret) {
+  return with_stack_wiped([&] { return share_of(hash, secret_key, agg_sign_public, sign_secret); });
 }
 
 }  // namespace tolvern

@@ -3,12 +3,15 @@
 #include <cstdint>
 
 #include "common/kernel_random.hpp"
+#include "common/stack_wipe.hpp"
 
 namespace tolvern {
 
+namespace {
+
 // Every draw goes to the kernel afresh: no user-space buffer survives a call,
 // so a forked child can never serve bytes that its parent served.
-SecretBytes _bigrandom() {
+SecretBytes draw_key_bytes() {
   constexpr std::size_t kCount = 64;
   Wiped<std::uint64_t[kCount]> words;
   fill_from_kernel(reinterpret_cast<std::uint8_t*>(words.value), sizeof words.value);
@@ -21,5 +24,9 @@ SecretBytes _bigrandom() {
   }
   return key;
 }
+
+}  // namespace
+
+SecretBytes _bigrandom() { return with_stack_wiped(draw_key_bytes); }
 
 }  // namespace tolvern

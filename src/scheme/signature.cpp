@@ -3,6 +3,7 @@
 #include "common/declassify.hpp"
 #include "common/kernel_random.hpp"
 #include "common/secret.hpp"
+#include "common/stack_wipe.hpp"
 #include "curve/ec.hpp"
 #include "curve/inverse_mod.hpp"
 #include "curve/modulus.hpp"
@@ -27,7 +28,7 @@ struct Nonce {
 void draw_nonce(Nonce& k) {
   do {
     fill_from_kernel(k.bytes.data(), k.bytes.size());
-    k.value.value = scalar::from_be_bytes(std::span<const std::uint8_t, kHalf>(k.bytes.data(), kHalf));
+    scalar::from_be_bytes(std::span<const std::uint8_t, kHalf>(k.bytes.data(), kHalf), k.value.value);
   } while (!declassified(scalar::is_nonzero_below_q_mask(k.value.value)));
 }
 
@@ -38,25 +39,34 @@ Bytes signature_bytes(const scalar::Scalar& r, const scalar::Scalar& s) {
   return out;
 }
 
-}  // namespace
-
-Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
+Bytes sign_with_fresh_nonce(const Bytes& hash, std::span<const std::uint8_t> signing_key) {
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
-  const Wiped<scalar::ReducedScalar> d(scalar::reduce_be_bytes(signing_key));
+  Wiped<scalar::ReducedScalar> d;
+  scalar::reduce_be_bytes(signing_key, d.value);
   Nonce k;
+  Wiped<scalar::Scalar> s;
   for (;;) {
     draw_nonce(k);
     std::optional<SecretBytes> c = curve.multiply_secret(k.bytes, curve.g);
     if (!c) continue;  // k = 0 mod q: never, as k lies in [1, q)
     // The nonce point gives r, which the signature publishes.
     declassify(c->data(), c->size());
-    const scalar::Scalar r = scalar::reduce_be_bytes(std::span(c->data(), kHalf)).value;
-    if (scalar::is_zero_mask(r)) continue;
+    scalar::ReducedScalar r;
+    scalar::reduce_be_bytes(std::span(c->data(), kHalf), r);
+    if (scalar::is_zero_mask(r.value)) continue;
     const scalar::Scalar e = scalar::from_bigint(hash_scalar(hash, curve.q));
-    const scalar::Scalar s = declassified(signing_equation(r, d.value.value, k.value.value, e));
-    if (scalar::is_zero_mask(s)) continue;
-    return signature_bytes(r, s);
+    signing_equation(r.value, d.value.value, k.value.value, e, s.value);
+    // The signature publishes s.
+    declassify(&s.value, sizeof s.value);
+    if (scalar::is_zero_mask(s.value)) continue;
+    return signature_bytes(r.value, s.value);
   }
+}
+
+}  // namespace
+
+Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
+  return with_stack_wiped([&] { return sign_with_fresh_nonce(hash, signing_key); });
 }
 
 bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {

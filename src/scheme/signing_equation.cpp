@@ -5,11 +5,12 @@
 
 namespace tolvern {
 
-scalar::Scalar signing_equation(const scalar::Scalar& r, const scalar::Scalar& d, const scalar::Scalar& k,
-                                const scalar::Scalar& e) {
-  const Wiped<scalar::Scalar> rd(scalar::mul_mod_q(r, d));
-  const Wiped<scalar::Scalar> ke(scalar::mul_mod_q(k, e));
-  return scalar::add_mod_q(rd.value, ke.value);
+void signing_equation(const scalar::Scalar& r, const scalar::Scalar& d, const scalar::Scalar& k,
+                      const scalar::Scalar& e, scalar::Scalar& s) {
+  Wiped<scalar::Scalar> rd, ke;
+  scalar::mul_mod_q(r, d, rd.value);
+  scalar::mul_mod_q(k, e, ke.value);
+  scalar::add_mod_q(rd.value, ke.value, s);
 }
 
 }  // namespace tolvern

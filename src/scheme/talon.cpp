@@ -1,6 +1,7 @@
 #include "scheme/talon.hpp"
 
 #include "cipher/ofb.hpp"
+#include "common/stack_wipe.hpp"
 #include "curve/ec.hpp"
 #include "encoding/base64.hpp"
 #include "encoding/tools.hpp"
@@ -11,11 +12,11 @@
 namespace tolvern {
 
 namespace {
+
 constexpr std::size_t kSigningKeyBytes = 64;
 constexpr std::size_t kCipherKeyBytes = 32;
-}  // namespace
 
-SecretString make_talon() {
+SecretString talon_of_fresh_keypair() {
   const SecretBytes pair = _make_keypair();
   const std::span<const std::uint8_t> bytes(pair);
   SecretString talon = safe_encode(bytes.first(kSigningKeyBytes));
@@ -24,8 +25,7 @@ SecretString make_talon() {
   return talon;
 }
 
-SecretString extract_digital_convert(std::string digital_convert, std::string /*talon_public*/,
-                                     std::string_view talon_secret) {
+SecretString open_convert(const std::string& digital_convert, std::string_view talon_secret) {
   // The secret is decoded before the convert, and the convert is decoded even
   // when no key can be agreed: malformed input aborts whatever the key.
   const SecretBytes t = safe_decode(talon_secret);
@@ -39,6 +39,15 @@ SecretString extract_digital_convert(std::string digital_convert, std::string /*
   const std::span<const std::uint8_t> extract_key_bytes(extract_key->data(), kCipherKeyBytes);
   const SecretBytes payload_bytes = extract_signing_key(convert_bytes, register_bytes, extract_key_bytes);
   return safe_encode(payload_bytes);
+}
+
+}  // namespace
+
+SecretString make_talon() { return with_stack_wiped(talon_of_fresh_keypair); }
+
+SecretString extract_digital_convert(std::string digital_convert, std::string /*talon_public*/,
+                                     std::string_view talon_secret) {
+  return with_stack_wiped([&] { return open_convert(digital_convert, talon_secret); });
 }
 
 bool verify_digital_convert(Bytes hash, Bytes signature) {

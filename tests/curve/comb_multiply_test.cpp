@@ -25,7 +25,8 @@ class CombMultiplyTest : public testing::CurveFixture {
     auto meets_in_doubling = [&](const BigInt& k) {
       BigInt odd = modulus(k, q);
       if (mpz_even_p(odd.get_mpz_t())) odd += q;
-      const std::vector<int> d = scalar::regular_digits(scalar::from_bigint(odd), width, rows);
+      std::vector<int> d(static_cast<std::size_t>(rows));
+      scalar::regular_digits(scalar::from_bigint(odd), width, d);
       BigInt upper = 0, lower = 0;
       for (int i = rows - 1; i >= 0; --i) (i >= split ? upper : lower) += BigInt(d[i]) * pow2(width * i);
       return modulus(upper - lower, q) == 0;
@@ -46,8 +47,13 @@ class CombMultiplyTest : public testing::CurveFixture {
 
   // k P for k in [1, q) by the comb walk over P's table.
   static Point comb_product(const fast::CombTable& table, const BigInt& k) {
-    const scalar::Scalar odd = scalar::make_odd(scalar::from_bigint(k));
-    return jacobian::to_point(jacobian::to_affine_ct(fast::multiply_comb(table, odd)));
+    scalar::Scalar odd;
+    scalar::make_odd(scalar::from_bigint(k), odd);
+    jacobian::Xyzz R;
+    fast::multiply_comb(table, odd, R);
+    jacobian::Affine A;
+    jacobian::to_affine_ct(R, A);
+    return jacobian::to_point(A);
   }
 };
 

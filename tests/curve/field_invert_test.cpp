@@ -19,7 +19,8 @@ void expect_inverse(const BigInt& x) {
   ASSERT_GE(x, 0);
   ASSERT_LT(x, pow2(512));
   const field::Fe a = field::from_bigint(x);
-  const field::Fe inverse = field::invert(a);
+  field::Fe inverse;
+  field::invert(a, inverse);
   ASSERT_EQ(field::to_bigint(inverse), inverse_mod(x, kP)) << std::hex << x;
   const BigInt product = field::to_bigint(field::canonical(field::mul(a, inverse)));
   ASSERT_EQ(product, x % kP == 0 ? 0 : 1) << std::hex << x;

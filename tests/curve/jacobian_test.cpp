@@ -20,8 +20,10 @@ TEST_F(JacobianTest, ConstantTimeAffineFormUndoesAnyScaling) {
   for (const BigInt& z : scales) {
     const field::Fe Z = field::from_bigint(z), ZZ = field::sqr(Z), ZZZ = field::mul(ZZ, Z);
     const field::Fe X = field::mul(x, ZZ), Y = field::mul(y, ZZZ);
-    for (const jacobian::Affine& A : {jacobian::to_affine_ct(jacobian::Jacobian{X, Y, Z}),
-                                      jacobian::to_affine_ct(jacobian::Xyzz{X, Y, ZZ, ZZZ})}) {
+    jacobian::Affine from_jacobian, from_xyzz;
+    jacobian::to_affine_ct(jacobian::Jacobian{X, Y, Z}, from_jacobian);
+    jacobian::to_affine_ct(jacobian::Xyzz{X, Y, ZZ, ZZZ}, from_xyzz);
+    for (const jacobian::Affine& A : {from_jacobian, from_xyzz}) {
       EXPECT_EQ(field::to_bigint(A.x), P.x) << z.get_str(16);
       EXPECT_EQ(field::to_bigint(A.y), P.y) << z.get_str(16);
     }
@@ -30,9 +32,12 @@ TEST_F(JacobianTest, ConstantTimeAffineFormUndoesAnyScaling) {
 
 TEST_F(JacobianTest, ConstantTimeAffineFormOfInfinityIsTheOrigin) {
   const Point origin{0, 0};
-  EXPECT_EQ(jacobian::to_point(jacobian::to_affine_ct(jacobian::infinity())), origin);
+  jacobian::Affine A;
+  jacobian::to_affine_ct(jacobian::infinity(), A);
+  EXPECT_EQ(jacobian::to_point(A), origin);
   const jacobian::Xyzz at_infinity{field::one(), field::one(), field::zero(), field::zero()};
-  EXPECT_EQ(jacobian::to_point(jacobian::to_affine_ct(at_infinity)), origin);
+  jacobian::to_affine_ct(at_infinity, A);
+  EXPECT_EQ(jacobian::to_point(A), origin);
 }
 
 }  // namespace

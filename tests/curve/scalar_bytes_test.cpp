@@ -21,6 +21,12 @@ const BigInt& q() {
   return order;
 }
 
+scalar::ReducedScalar reduced(std::span<const std::uint8_t> bytes) {
+  scalar::ReducedScalar r;
+  scalar::reduce_be_bytes(bytes, r);
+  return r;
+}
+
 BigInt from_bytes(const Bytes& bytes) {
   BigInt k;
   mpz_import(k.get_mpz_t(), bytes.size(), 1, 1, 0, 0, bytes.data());
@@ -52,7 +58,7 @@ bool is_all_ones(scalar::u64 mask) { return mask == ~scalar::u64{0}; }
 
 void expect_reduces(const Bytes& bytes, const std::string& label) {
   const BigInt k = from_bytes(bytes);
-  const scalar::ReducedScalar r = scalar::reduce_be_bytes(bytes);
+  const scalar::ReducedScalar r = reduced(bytes);
   EXPECT_EQ(scalar::to_bigint(r.value), k % q()) << label;
   const bool absent = gives_no_point(k);
   EXPECT_EQ(r.absent_mask, absent ? ~scalar::u64{0} : 0) << label;
@@ -103,7 +109,7 @@ TEST(ReduceBeBytes, EdgeValuesAndPrefixMultiplesOfQ) {
   }
   // 2q and 2q + 1 need 65 bytes.
   EXPECT_EQ(minimal_bytes(2 * q()).size(), 65u);
-  EXPECT_TRUE(is_all_ones(scalar::reduce_be_bytes(minimal_bytes(2 * q() + 1)).absent_mask));
+  EXPECT_TRUE(is_all_ones(reduced(minimal_bytes(2 * q() + 1)).absent_mask));
 }
 
 TEST(ReduceBeBytes, LeadingZeroBytesChangeNothing) {
@@ -113,11 +119,11 @@ TEST(ReduceBeBytes, LeadingZeroBytesChangeNothing) {
                                     rng.get_z_bits(700)};
   for (const BigInt& k : keys) {
     const Bytes shortest = minimal_bytes(k);
-    const scalar::ReducedScalar expected = scalar::reduce_be_bytes(shortest);
+    const scalar::ReducedScalar expected = reduced(shortest);
     for (std::size_t zeros : {1u, 7u, 36u, 64u, 65u, 130u}) {
       Bytes padded(zeros, 0);
       padded.insert(padded.end(), shortest.begin(), shortest.end());
-      const scalar::ReducedScalar r = scalar::reduce_be_bytes(padded);
+      const scalar::ReducedScalar r = reduced(padded);
       EXPECT_EQ(scalar::to_bigint(r.value), scalar::to_bigint(expected.value)) << zeros << " zeros, " << k;
       EXPECT_EQ(r.absent_mask, expected.absent_mask) << zeros << " zeros, " << k;
       expect_reduces(padded, std::to_string(zeros) + " zeros");
@@ -127,8 +133,8 @@ TEST(ReduceBeBytes, LeadingZeroBytesChangeNothing) {
   const Bytes key = to_bytes(rng.get_z_bits(512), 64);
   Bytes long_key(36, 0);
   long_key.insert(long_key.end(), key.begin(), key.end());
-  EXPECT_EQ(scalar::to_bigint(scalar::reduce_be_bytes(long_key).value),
-            scalar::to_bigint(scalar::reduce_be_bytes(key).value));
+  EXPECT_EQ(scalar::to_bigint(reduced(long_key).value),
+            scalar::to_bigint(reduced(key).value));
 }
 
 TEST(ReduceBeBytes, LongRandomKeys) {
@@ -137,7 +143,7 @@ TEST(ReduceBeBytes, LongRandomKeys) {
   for (std::size_t length : {65u, 128u, 1000u, 4096u}) {
     const Bytes bytes = to_bytes(rng.get_z_bits(8 * length), length);
     const BigInt k = from_bytes(bytes);
-    const scalar::ReducedScalar r = scalar::reduce_be_bytes(bytes);
+    const scalar::ReducedScalar r = reduced(bytes);
     EXPECT_EQ(scalar::to_bigint(r.value), k % q()) << length;
     EXPECT_EQ(r.absent_mask, 0u) << length;
   }
@@ -156,7 +162,7 @@ TEST(ReduceBeBytes, AgreesWithTheAffineChain) {
   for (std::size_t length : {20u, 64u, 100u, 150u}) keys.push_back(to_bytes(rng.get_z_bits(8 * length), length));
   for (const Bytes& bytes : keys) {
     const BigInt k = from_bytes(bytes);
-    const scalar::ReducedScalar r = scalar::reduce_be_bytes(bytes);
+    const scalar::ReducedScalar r = reduced(bytes);
     const std::optional<Point> expected = curve.reference_multiply(k, curve.g);
     ASSERT_EQ(is_all_ones(r.absent_mask), !expected.has_value()) << k.get_str(16);
     if (expected) {
@@ -174,7 +180,8 @@ TEST(ScalarBytes, SixtyFourBytesBothWays) {
     const Bytes expected = to_bytes(k, 64);
     std::array<std::uint8_t, 64> bytes;
     std::copy(expected.begin(), expected.end(), bytes.begin());
-    const scalar::Scalar s = scalar::from_be_bytes(bytes);
+    scalar::Scalar s;
+    scalar::from_be_bytes(bytes, s);
     EXPECT_EQ(scalar::to_bigint(s), k);
     std::array<std::uint8_t, 64> written{};
     scalar::to_be_bytes(s, written);

@@ -33,6 +33,18 @@ std::vector<BigInt> operands_below_q() {
   return values;
 }
 
+scalar::Scalar product(const BigInt& a, const BigInt& b) {
+  scalar::Scalar out;
+  scalar::mul_mod_q(scalar::from_bigint(a), scalar::from_bigint(b), out);
+  return out;
+}
+
+scalar::Scalar sum(const BigInt& a, const BigInt& b) {
+  scalar::Scalar out;
+  scalar::add_mod_q(scalar::from_bigint(a), scalar::from_bigint(b), out);
+  return out;
+}
+
 TEST(ScalarModQ, ProductsAgainstGmp) {
   std::vector<BigInt> values = operands_below_q();
   // Operands up to 2^512 - 1 are allowed as well.
@@ -40,16 +52,31 @@ TEST(ScalarModQ, ProductsAgainstGmp) {
   values.push_back(pow2(512) - 1);
   for (const BigInt& a : values)
     for (const BigInt& b : values)
-      EXPECT_EQ(scalar::to_bigint(scalar::mul_mod_q(scalar::from_bigint(a), scalar::from_bigint(b))), a * b % q())
-          << a.get_str(16) << " * " << b.get_str(16);
+      EXPECT_EQ(scalar::to_bigint(product(a, b)), a * b % q()) << a.get_str(16) << " * " << b.get_str(16);
 }
 
 TEST(ScalarModQ, SumsAgainstGmp) {
   const std::vector<BigInt> values = operands_below_q();
   for (const BigInt& a : values)
     for (const BigInt& b : values)
-      EXPECT_EQ(scalar::to_bigint(scalar::add_mod_q(scalar::from_bigint(a), scalar::from_bigint(b))), (a + b) % q())
-          << a.get_str(16) << " + " << b.get_str(16);
+      EXPECT_EQ(scalar::to_bigint(sum(a, b)), (a + b) % q()) << a.get_str(16) << " + " << b.get_str(16);
+}
+
+// The output may be either operand: the result is written only when complete.
+TEST(ScalarModQ, ResultsInPlaceOfAnOperand) {
+  const std::vector<BigInt> values = operands_below_q();
+  for (const BigInt& a : values) {
+    const BigInt b = values[values.size() / 2];
+    scalar::Scalar x = scalar::from_bigint(a), y = scalar::from_bigint(b);
+    scalar::mul_mod_q(x, y, x);
+    EXPECT_EQ(scalar::to_bigint(x), a * b % q());
+    scalar::mul_mod_q(scalar::from_bigint(b), y, y);
+    EXPECT_EQ(scalar::to_bigint(y), b * b % q());
+    x = scalar::from_bigint(a);
+    y = scalar::from_bigint(b);
+    scalar::add_mod_q(x, y, y);
+    EXPECT_EQ(scalar::to_bigint(y), (a + b) % q());
+  }
 }
 
 TEST(ScalarModQ, SigningEquation) {
@@ -58,8 +85,8 @@ TEST(ScalarModQ, SigningEquation) {
   for (int i = 0; i < 50; ++i) {
     const BigInt r = rng.get_z_range(q()), d = rng.get_z_range(q()), k = rng.get_z_range(q()),
                  e = rng.get_z_range(q());
-    const scalar::Scalar s = scalar::add_mod_q(scalar::mul_mod_q(scalar::from_bigint(r), scalar::from_bigint(d)),
-                                               scalar::mul_mod_q(scalar::from_bigint(k), scalar::from_bigint(e)));
+    scalar::Scalar s;
+    scalar::add_mod_q(product(r, d), product(k, e), s);
     EXPECT_EQ(scalar::to_bigint(s), (r * d + k * e) % q());
   }
 }

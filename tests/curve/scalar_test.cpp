@@ -31,8 +31,8 @@ TEST(RegularDigits, OddDigitsInRangeSummingToTheScalar) {
   for (int w : {5, 6, 7}) {
     const int count = scalar::regular_digit_count(w);
     for (const BigInt& k : ks) {
-      const std::vector<int> d = scalar::regular_digits(wide_scalar(k), w, count);
-      ASSERT_EQ(d.size(), static_cast<std::size_t>(count));
+      std::vector<int> d(static_cast<std::size_t>(count));
+      scalar::regular_digits(wide_scalar(k), w, d);
       BigInt sum = 0;
       for (int i = count - 1; i >= 0; --i) {
         const int digit = d[static_cast<std::size_t>(i)];

@@ -20,12 +20,16 @@ TEST(TableSelect, EveryDigitReadsItsEntry) {
       row.push_back(jacobian::from_point(*curve.reference_multiply(2 * j + 1, curve.g)));
     for (int d = -(2 * count - 1); d <= 2 * count - 1; d += 2) {
       const Point expected = *curve.reference_multiply(d > 0 ? BigInt(d) : curve.q + d, curve.g);
-      EXPECT_EQ(jacobian::to_point(fast::select_portable(row.data(), count, d)), expected) << d;
+      jacobian::Affine entry;
+      fast::select_portable(row.data(), count, d, entry);
+      EXPECT_EQ(jacobian::to_point(entry), expected) << d;
       if (fast::has_avx2()) {
-        EXPECT_EQ(jacobian::to_point(fast::select_avx2(row.data(), count, d)), expected) << d;
+        fast::select_avx2(row.data(), count, d, entry);
+        EXPECT_EQ(jacobian::to_point(entry), expected) << d;
       }
       if (fast::has_avx512()) {
-        EXPECT_EQ(jacobian::to_point(fast::select_avx512(row.data(), count, d)), expected) << d;
+        fast::select_avx512(row.data(), count, d, entry);
+        EXPECT_EQ(jacobian::to_point(entry), expected) << d;
       }
     }
   }

@@ -16,10 +16,15 @@ using WindowMultiplyTest = testing::CurveFixture;
 TEST_F(WindowMultiplyTest, AgreesWithTheReferenceOnBreakingScalars) {
   for (const Point& P : {g, point_of(17)}) {
     for (const BigInt& k : breaking_scalars()) {
-      const scalar::Scalar reduced = scalar::reduce_once(scalar::from_bigint(k));
-      if (scalar::is_zero_mask(reduced)) continue;
-      const jacobian::Jacobian R = fast::multiply_window(jacobian::from_point(P), scalar::make_odd(reduced));
-      EXPECT_EQ(jacobian::to_point(jacobian::to_affine_ct(R)), curve.reference_multiply(modulus(k, q), P))
+      scalar::Scalar odd;
+      scalar::reduce_once(scalar::from_bigint(k), odd);
+      if (scalar::is_zero_mask(odd)) continue;
+      scalar::make_odd(odd, odd);
+      jacobian::Jacobian R;
+      fast::multiply_window(jacobian::from_point(P), odd, R);
+      jacobian::Affine A;
+      jacobian::to_affine_ct(R, A);
+      EXPECT_EQ(jacobian::to_point(A), curve.reference_multiply(modulus(k, q), P))
           << k.get_str(16);
     }
   }

@@ -121,7 +121,9 @@ void check(const std::uint8_t* data, std::size_t size) {
 
   mpz_class inverse = mod(A, prime());
   if (inverse != 0) mpz_invert(inverse.get_mpz_t(), inverse.get_mpz_t(), prime().get_mpz_t());
-  require_congruent([&] { return "invert of " + name(A); }, field::invert(a), inverse);
+  field::Fe inverted;
+  field::invert(a, inverted);
+  require_congruent([&] { return "invert of " + name(A); }, inverted, inverse);
   require(value_of(field::invert_vartime(a)) == inverse, [&] { return "invert_vartime of " + name(A); });
 
   // Any 1024-bit value folds to one congruent below 2^512.
