@@ -10,10 +10,10 @@
 
 namespace tolvern {
 
-// How deep below its caller an operation on secrets may reach: the deepest
-// one (a talon, drawing a key and multiplying twice) stays well below it, and
+// How deep below its caller an operation on secrets may reach: about three
+// times what the deepest one uses in an optimised build (under 6 KiB), and
 // the test of what secrets leave behind checks every operation against it.
-inline constexpr std::size_t kSecretStackDepth = 32 * 1024;
+inline constexpr std::size_t kSecretStackDepth = 16 * 1024;
 
 // Zeroes the bytes stack bytes below the caller's frame, by a call the
 // compiler may not drop.

@@ -30,6 +30,8 @@ std::optional<Bytes> verifying_key_of(std::span<const std::uint8_t> signing_key)
   return Bytes(point->begin(), point->end());
 }
 
+}  // namespace
+
 SecretBytes draw_keypair() {
   for (;;) {
     SecretBytes pair = draw_signing_key();
@@ -39,8 +41,6 @@ SecretBytes draw_keypair() {
     return pair;
   }
 }
-
-}  // namespace
 
 SecretBytes _make_signing_key() { return with_stack_wiped(draw_signing_key); }
 

@@ -14,5 +14,8 @@ SecretBytes _make_signing_key();
 std::optional<Bytes> _make_verifying_key(std::span<const std::uint8_t> signing_key);
 // Signing key (64 bytes) followed by its verifying key (128 bytes).
 SecretBytes _make_keypair();
+// _make_keypair without the stack wipe, for an operation that goes on with
+// the pair and wipes the stack when it is done.
+SecretBytes draw_keypair();
 
 }  // namespace tolvern

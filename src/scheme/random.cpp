@@ -3,15 +3,13 @@
 #include <cstdint>
 
 #include "common/kernel_random.hpp"
-#include "common/stack_wipe.hpp"
 
 namespace tolvern {
 
-namespace {
-
 // Every draw goes to the kernel afresh: no user-space buffer survives a call,
-// so a forked child can never serve bytes that its parent served.
-SecretBytes draw_key_bytes() {
+// so a forked child can never serve bytes that its parent served. The callers,
+// which go on to use the bytes, wipe the stack when they are done.
+SecretBytes _bigrandom() {
   constexpr std::size_t kCount = 64;
   Wiped<std::uint64_t[kCount]> words;
   fill_from_kernel(reinterpret_cast<std::uint8_t*>(words.value), sizeof words.value);
@@ -24,9 +22,5 @@ SecretBytes draw_key_bytes() {
   }
   return key;
 }
-
-}  // namespace
-
-SecretBytes _bigrandom() { return with_stack_wiped(draw_key_bytes); }
 
 }  // namespace tolvern

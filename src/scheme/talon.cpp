@@ -17,7 +17,7 @@ constexpr std::size_t kSigningKeyBytes = 64;
 constexpr std::size_t kCipherKeyBytes = 32;
 
 SecretString talon_of_fresh_keypair() {
-  const SecretBytes pair = _make_keypair();
+  const SecretBytes pair = draw_keypair();
   const std::span<const std::uint8_t> bytes(pair);
   SecretString talon = safe_encode(bytes.first(kSigningKeyBytes));
   talon.push_back('\n');
