@@ -1,18 +1,15 @@
 #include "curve/divsteps.hpp"
 
+#include "common/opaque.hpp"
+
 namespace tolvern::field {
 namespace {
 
 using i64 = std::int64_t;
 using u64 = std::uint64_t;
 
-// Hides a value from the optimiser, so that masks stay masks instead of
-// turning back into branches, and a sum keeps the grouping that shortens the
-// chain from one step to the next.
-inline u64 opaque(u64 x) {
-  __asm__("" : "+r"(x));
-  return x;
-}
+// opaque() also keeps the grouping of a sum that shortens the chain from one
+// step to the next.
 
 // A chunk of k <= 19 steps carries f and g each in one word together with its
 // row of the chunk's matrix, scaled by 2^k:

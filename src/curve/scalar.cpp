@@ -2,6 +2,7 @@
 
 #include <gmp.h>
 
+#include "common/opaque.hpp"
 #include "common/secret.hpp"
 #include "curve/limbs.hpp"
 
@@ -34,7 +35,9 @@ BigInt to_bigint(const Scalar& k) { return limbs::to_bigint(k.v, 9); }
 
 void reduce_once(const Scalar& k, Scalar& out) {
   Scalar t;
-  const u64 keep = 0 - borrow_below_q(k, t);  // k < q: keep k
+  // k < q: keep k. Behind the barrier: as out may be k, clang reloaded k's
+  // limbs only for keep set, a branch on the secret.
+  const u64 keep = opaque(0 - borrow_below_q(k, t));
   for (int i = 0; i < 9; ++i) out.v[i] = (k.v[i] & keep) | (t.v[i] & ~keep);
   secure_wipe(&t, sizeof t);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/cpu.hpp"
+#include "common/opaque.hpp"
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -20,13 +21,9 @@ u64 entry_index(int d, u64& sign) {
   return magnitude >> 1;
 }
 
-// The barrier hides the mask's two values: clang turned it back into a compare
-// and a branch on the digit.
-u64 hit_mask(u64 index, int j) {
-  u64 mask = 0 - (((index ^ static_cast<u64>(j)) - 1) >> 63);
-  __asm__("" : "+r"(mask));
-  return mask;
-}
+// Behind the barrier: clang turned the mask back into a compare and a branch
+// on the digit.
+u64 hit_mask(u64 index, int j) { return opaque(0 - (((index ^ static_cast<u64>(j)) - 1) >> 63)); }
 
 }  // namespace
 
