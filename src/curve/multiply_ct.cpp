@@ -17,8 +17,8 @@ using jacobian::Xyzz;
 
 Affine multiply_ct(const scalar::Scalar& k, const Point& P) {
   Wiped<scalar::Scalar> odd(scalar::make_odd(k));
-  const Affine A = P == EllipticCurve::make_curve_a().g ? g_affine() : jacobian::from_point(P);
-  if (const std::shared_ptr<const CombTable> table = comb_for(P, A)) {
+  const Affine A = P == EllipticCurve::make_curve_a().g ? g_affine() : jacobian::from_point_vartime(P);
+  if (const std::shared_ptr<const CombTable> table = comb_for_vartime(P, A)) {
     Wiped<Xyzz> R(multiply_comb(*table, odd.value));
     return jacobian::to_affine_ct(R.value);
   }
@@ -26,10 +26,10 @@ Affine multiply_ct(const scalar::Scalar& k, const Point& P) {
   return jacobian::to_affine_ct(R.value);
 }
 
-std::optional<Point> multiply(const BigInt& k, const Point& P) {
-  const scalar::Scalar s = scalar::reduce_once(scalar::from_bigint(k));
+std::optional<Point> multiply_vartime(const BigInt& k, const Point& P) {
+  const scalar::Scalar s = scalar::reduce_once(scalar::from_bigint_vartime(k));
   if (scalar::is_zero_mask(s)) return std::nullopt;
-  return jacobian::to_point(multiply_ct(s, P));
+  return jacobian::to_point_vartime(multiply_ct(s, P));
 }
 
 }  // namespace tolvern::fast

@@ -20,8 +20,8 @@ inline constexpr Scalar kQ = {{0xcacdb1411f10b275, 0x9b4b38abfad2b85d, 0x6ff22b8
                                0xffffffffffffffff, 0xffffffffffffffff, 0}};
 
 // k in [0, 2^512), read limb by limb without looking at the values.
-Scalar from_bigint(const BigInt& k);
-BigInt to_bigint(const Scalar& k);
+Scalar from_bigint_vartime(const BigInt& k);
+BigInt to_bigint_vartime(const Scalar& k);
 
 // k mod q for k < 2^512 (< 2q), constant time.
 Scalar reduce_once(const Scalar& k);
@@ -46,6 +46,6 @@ std::vector<int> regular_digits(Scalar k, int w, int count);
 constexpr int regular_digit_count(int w) { return (513 + w - 1) / w; }
 
 // Width-w NAF of k >= 0, least significant first; variable time.
-std::vector<int> wnaf(const BigInt& k, int w);
+std::vector<int> wnaf_vartime(const BigInt& k, int w);
 
 }  // namespace tolvern::scalar

@@ -22,7 +22,7 @@ constexpr int kWindowEntries = 1 << (kWindow - 1);
 // The same argument as for the comb (comb_multiply.cpp) leaves only the last
 // addition exposed.
 Jacobian multiply_window(const Affine& B, const scalar::Scalar& k) {
-  const std::vector<Affine> table = odd_multiples(B, kWindowEntries);
+  const std::vector<Affine> table = odd_multiples_vartime(B, kWindowEntries);
   std::vector<int> d = scalar::regular_digits(k, kWindow, kWindowDigits);
   Jacobian acc = jacobian::from_affine(select(table.data(), kWindowEntries, d[kWindowDigits - 1]));
   for (int i = kWindowDigits - 2; i >= 0; --i) {

@@ -54,12 +54,12 @@ std::optional<Bytes> _agg_sign(Bytes hash, std::span<const std::uint8_t> secret_
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const BigInt r = modulus(vec2bigint(agg_sign_public), curve.q);
   if (r == 0) return std::nullopt;
-  const BigInt e = hash_scalar(hash, curve.q);
+  const BigInt e = hash_scalar_vartime(hash, curve.q);
   const Wiped<scalar::ReducedScalar> d(scalar::reduce_be_bytes(secret_key));
   const Wiped<scalar::ReducedScalar> k(scalar::reduce_be_bytes(sign_secret));
   // The share is published: public from here on.
   const scalar::Scalar s = declassified(
-      signing_equation(scalar::from_bigint(r), d.value.value, k.value.value, scalar::from_bigint(e)));
+      signing_equation(scalar::from_bigint_vartime(r), d.value.value, k.value.value, scalar::from_bigint_vartime(e)));
   // The inputs fix s, so a zero share cannot be drawn again: no share, as for r = 0.
   if (scalar::is_zero_mask(s)) return std::nullopt;
   Bytes share(64);

@@ -25,7 +25,7 @@ class CombMultiplyTest : public testing::CurveFixture {
     auto meets_in_doubling = [&](const BigInt& k) {
       BigInt odd = modulus(k, q);
       if (mpz_even_p(odd.get_mpz_t())) odd += q;
-      const std::vector<int> d = scalar::regular_digits(scalar::from_bigint(odd), width, rows);
+      const std::vector<int> d = scalar::regular_digits(scalar::from_bigint_vartime(odd), width, rows);
       BigInt upper = 0, lower = 0;
       for (int i = rows - 1; i >= 0; --i) (i >= split ? upper : lower) += BigInt(d[i]) * pow2(width * i);
       return modulus(upper - lower, q) == 0;
@@ -46,8 +46,8 @@ class CombMultiplyTest : public testing::CurveFixture {
 
   // k P for k in [1, q) by the comb walk over P's table.
   static Point comb_product(const fast::CombTable& table, const BigInt& k) {
-    const scalar::Scalar odd = scalar::make_odd(scalar::from_bigint(k));
-    return jacobian::to_point(jacobian::to_affine_ct(fast::multiply_comb(table, odd)));
+    const scalar::Scalar odd = scalar::make_odd(scalar::from_bigint_vartime(k));
+    return jacobian::to_point_vartime(jacobian::to_affine_ct(fast::multiply_comb(table, odd)));
   }
 };
 
@@ -66,12 +66,12 @@ TEST_F(CombMultiplyTest, AgreesWhereTheTwoCombChainsMeetInADoubling) {
 // would choose for it.
 TEST_F(CombMultiplyTest, WalksTheTableOfAnyPoint) {
   const Point P = point_of(13);
-  const std::shared_ptr<const fast::CombTable> table = fast::build_comb(jacobian::from_point(P));
+  const std::shared_ptr<const fast::CombTable> table = fast::build_comb_vartime(jacobian::from_point_vartime(P));
   int doublings = 0;
   std::vector<BigInt> ks = meeting_candidates(fast::kCombWidth, doublings);
   for (const BigInt& k : {BigInt(1), BigInt(2), BigInt(q - 1), BigInt(q - 2)}) ks.push_back(k);
   for (int i = 0; i < 10; ++i) ks.push_back(rng.get_z_range(q - 1) + 1);
-  for (const BigInt& k : ks) EXPECT_EQ(comb_product(*table, k), curve.reference_multiply(k, P)) << k.get_str(16);
+  for (const BigInt& k : ks) EXPECT_EQ(comb_product(*table, k), curve.reference_multiply_vartime(k, P)) << k.get_str(16);
 }
 
 }  // namespace

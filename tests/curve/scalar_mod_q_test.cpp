@@ -19,10 +19,10 @@ const BigInt& q() {
 }
 
 TEST(ScalarModQ, ConstantsAgainstGmp) {
-  EXPECT_EQ(scalar::to_bigint(scalar::kQ), q());
+  EXPECT_EQ(scalar::to_bigint_vartime(scalar::kQ), q());
   const BigInt low = q() % pow2(64);
   EXPECT_EQ((low * BigInt(std::to_string(scalar::montgomery::kMinusQInverse))) % pow2(64), pow2(64) - 1);
-  EXPECT_EQ(scalar::to_bigint(scalar::montgomery::kTwoTo1024ModQ), pow2(1024) % q());
+  EXPECT_EQ(scalar::to_bigint_vartime(scalar::montgomery::kTwoTo1024ModQ), pow2(1024) % q());
 }
 
 std::vector<BigInt> operands_below_q() {
@@ -40,7 +40,9 @@ TEST(ScalarModQ, ProductsAgainstGmp) {
   values.push_back(pow2(512) - 1);
   for (const BigInt& a : values)
     for (const BigInt& b : values)
-      EXPECT_EQ(scalar::to_bigint(scalar::mul_mod_q(scalar::from_bigint(a), scalar::from_bigint(b))), a * b % q())
+      EXPECT_EQ(scalar::to_bigint_vartime(
+                    scalar::mul_mod_q(scalar::from_bigint_vartime(a), scalar::from_bigint_vartime(b))),
+                a * b % q())
           << a.get_str(16) << " * " << b.get_str(16);
 }
 
@@ -48,7 +50,9 @@ TEST(ScalarModQ, SumsAgainstGmp) {
   const std::vector<BigInt> values = operands_below_q();
   for (const BigInt& a : values)
     for (const BigInt& b : values)
-      EXPECT_EQ(scalar::to_bigint(scalar::add_mod_q(scalar::from_bigint(a), scalar::from_bigint(b))), (a + b) % q())
+      EXPECT_EQ(scalar::to_bigint_vartime(
+                    scalar::add_mod_q(scalar::from_bigint_vartime(a), scalar::from_bigint_vartime(b))),
+                (a + b) % q())
           << a.get_str(16) << " + " << b.get_str(16);
 }
 
@@ -58,9 +62,10 @@ TEST(ScalarModQ, SigningEquation) {
   for (int i = 0; i < 50; ++i) {
     const BigInt r = rng.get_z_range(q()), d = rng.get_z_range(q()), k = rng.get_z_range(q()),
                  e = rng.get_z_range(q());
-    const scalar::Scalar s = scalar::add_mod_q(scalar::mul_mod_q(scalar::from_bigint(r), scalar::from_bigint(d)),
-                                               scalar::mul_mod_q(scalar::from_bigint(k), scalar::from_bigint(e)));
-    EXPECT_EQ(scalar::to_bigint(s), (r * d + k * e) % q());
+    const scalar::Scalar s =
+        scalar::add_mod_q(scalar::mul_mod_q(scalar::from_bigint_vartime(r), scalar::from_bigint_vartime(d)),
+                          scalar::mul_mod_q(scalar::from_bigint_vartime(k), scalar::from_bigint_vartime(e)));
+    EXPECT_EQ(scalar::to_bigint_vartime(s), (r * d + k * e) % q());
   }
 }
 

@@ -16,10 +16,10 @@ using WindowMultiplyTest = testing::CurveFixture;
 TEST_F(WindowMultiplyTest, AgreesWithTheReferenceOnBreakingScalars) {
   for (const Point& P : {g, point_of(17)}) {
     for (const BigInt& k : breaking_scalars()) {
-      const scalar::Scalar reduced = scalar::reduce_once(scalar::from_bigint(k));
+      const scalar::Scalar reduced = scalar::reduce_once(scalar::from_bigint_vartime(k));
       if (scalar::is_zero_mask(reduced)) continue;
-      const jacobian::Jacobian R = fast::multiply_window(jacobian::from_point(P), scalar::make_odd(reduced));
-      EXPECT_EQ(jacobian::to_point(jacobian::to_affine_ct(R)), curve.reference_multiply(modulus(k, q), P))
+      const jacobian::Jacobian R = fast::multiply_window(jacobian::from_point_vartime(P), scalar::make_odd(reduced));
+      EXPECT_EQ(jacobian::to_point_vartime(jacobian::to_affine_ct(R)), curve.reference_multiply_vartime(modulus(k, q), P))
           << k.get_str(16);
     }
   }

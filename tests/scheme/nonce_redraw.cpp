@@ -57,7 +57,7 @@ Bytes kept_draw() {
 
 // r || s by the signing equation, with GMP and the affine reference group law.
 Bytes expected_signature(const EllipticCurve& curve, const Bytes& hash, const Bytes& key, const BigInt& k) {
-  const BigInt r = modulus(curve.reference_multiply(k, curve.g)->x, curve.q);
+  const BigInt r = modulus(curve.reference_multiply_vartime(k, curve.g)->x, curve.q);
   BigInt e = modulus(vec2bigint(hash), curve.q);
   if (e == 0) e = 1;
   const BigInt s = modulus(r * vec2bigint(key) + k * e, curve.q);

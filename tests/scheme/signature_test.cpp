@@ -92,7 +92,7 @@ TEST_F(SignatureTest, EmptySigningKeyStillSigns) {
 TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
   const BigInt d = vec2bigint(signing_key);
   const BigInt e = modulus(vec2bigint(hash), curve.q);
-  const BigInt e_inverse = inverse_mod(e, curve.q);
+  const BigInt e_inverse = inverse_mod_vartime(e, curve.q);
   constexpr int kCount = 256;
   const BigInt top_sixteenth = testing::pow2(508);
   int high = 0;
@@ -141,7 +141,7 @@ std::optional<Point> point_with_x_at_least_q(const EllipticCurve& curve, bool fr
 // backwards from C, hash and signature: vk = (C - z1*g) / z2.
 TEST_F(SignatureTest, CheckPointWithXAboveQVerifiesThroughTheReducedX) {
   const BigInt e = modulus(vec2bigint(hash), curve.q);
-  const BigInt e_inverse = inverse_mod(e, curve.q);
+  const BigInt e_inverse = inverse_mod_vartime(e, curve.q);
   const BigInt s = testing::pow2(400) + 12345;
   for (const bool from_q : {true, false}) {
     const std::optional<Point> c = point_with_x_at_least_q(curve, from_q);
@@ -150,10 +150,10 @@ TEST_F(SignatureTest, CheckPointWithXAboveQVerifiesThroughTheReducedX) {
     const BigInt r = c->x - curve.q;
     const BigInt z1 = modulus(s * e_inverse, curve.q);
     const BigInt z2 = modulus(-r * e_inverse, curve.q);
-    const Point z1g = *curve.reference_multiply(z1, curve.g);
+    const Point z1g = *curve.reference_multiply_vartime(z1, curve.g);
     const Point z2vk = *curve.add_point(*c, Point{z1g.x, modulus(-z1g.y, curve.p)});
-    const Point vk = *curve.reference_multiply(inverse_mod(z2, curve.q), z2vk);
-    ASSERT_EQ(curve.add_point(z1g, *curve.reference_multiply(z2, vk)), c);
+    const Point vk = *curve.reference_multiply_vartime(inverse_mod_vartime(z2, curve.q), z2vk);
+    ASSERT_EQ(curve.add_point(z1g, *curve.reference_multiply_vartime(z2, vk)), c);
 
     const Bytes s_bytes = bigint2vec(s);
     Bytes signature = bigint2vec(r);
