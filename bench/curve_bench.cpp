@@ -22,7 +22,7 @@ BigInt scalar(unsigned long seed) {
 
 void FieldMul(benchmark::State& state) {
   namespace f = tolvern::field;
-  f::Fe a = f::from_bigint(scalar(1)), b = f::from_bigint(scalar(2));
+  f::Fe a = f::from_bigint_vartime(scalar(1)), b = f::from_bigint_vartime(scalar(2));
   for (auto _ : state) {
     a = f::mul(a, b);
     benchmark::DoNotOptimize(a);
@@ -32,7 +32,7 @@ BENCHMARK(FieldMul);
 
 void FieldSqr(benchmark::State& state) {
   namespace f = tolvern::field;
-  f::Fe a = f::from_bigint(scalar(1));
+  f::Fe a = f::from_bigint_vartime(scalar(1));
   for (auto _ : state) {
     a = f::sqr(a);
     benchmark::DoNotOptimize(a);
@@ -42,7 +42,7 @@ BENCHMARK(FieldSqr);
 
 void FieldInvert(benchmark::State& state) {
   namespace f = tolvern::field;
-  f::Fe a = f::from_bigint(scalar(1));
+  f::Fe a = f::from_bigint_vartime(scalar(1));
   for (auto _ : state) {
     a = f::invert_vartime(a);
     benchmark::DoNotOptimize(a);
@@ -52,7 +52,7 @@ BENCHMARK(FieldInvert);
 
 void FieldInvertConstantTime(benchmark::State& state) {
   namespace f = tolvern::field;
-  f::Fe a = f::from_bigint(scalar(1));
+  f::Fe a = f::from_bigint_vartime(scalar(1));
   for (auto _ : state) {
     f::invert(a, a);
     benchmark::DoNotOptimize(a);
@@ -86,13 +86,13 @@ BENCHMARK(MultiplyFreshPoint)->Unit(benchmark::kMicrosecond);
 void MultiplyAdd(benchmark::State& state) {
   const Point Q = *curve().multiply(scalar(7), curve().g);
   const BigInt u1 = scalar(8), u2 = scalar(9);
-  for (auto _ : state) benchmark::DoNotOptimize(curve().multiply_add(u1, u2, Q));
+  for (auto _ : state) benchmark::DoNotOptimize(curve().multiply_add_vartime(u1, u2, Q));
 }
 BENCHMARK(MultiplyAdd)->Unit(benchmark::kMicrosecond);
 
 void ReferenceMultiply(benchmark::State& state) {
   const BigInt k = scalar(3);
-  for (auto _ : state) benchmark::DoNotOptimize(curve().reference_multiply(k, curve().g));
+  for (auto _ : state) benchmark::DoNotOptimize(curve().reference_multiply_vartime(k, curve().g));
 }
 BENCHMARK(ReferenceMultiply)->Unit(benchmark::kMillisecond);
 
@@ -102,7 +102,7 @@ namespace {
 
 void FieldMulPortable(benchmark::State& state) {
   namespace f = tolvern::field;
-  f::Fe a = f::from_bigint(scalar(1)), b = f::from_bigint(scalar(2));
+  f::Fe a = f::from_bigint_vartime(scalar(1)), b = f::from_bigint_vartime(scalar(2));
   state.SetLabel(f::use_mulx() ? "mulx/adx present" : "no mulx/adx");
   for (auto _ : state) {
     a = f::mul_portable(a, b);
@@ -118,8 +118,8 @@ namespace {
 // Four independent chains: the cost per product when the processor can overlap them.
 void FieldMulThroughput(benchmark::State& state) {
   namespace f = tolvern::field;
-  f::Fe a = f::from_bigint(scalar(1)), b = f::from_bigint(scalar(2)), c = f::from_bigint(scalar(3)),
-        d = f::from_bigint(scalar(4)), m = f::from_bigint(scalar(5));
+  f::Fe a = f::from_bigint_vartime(scalar(1)), b = f::from_bigint_vartime(scalar(2)), c = f::from_bigint_vartime(scalar(3)),
+        d = f::from_bigint_vartime(scalar(4)), m = f::from_bigint_vartime(scalar(5));
   for (auto _ : state) {
     a = f::mul(a, m);
     b = f::mul(b, m);
@@ -155,8 +155,8 @@ void ReduceKeyBytes(benchmark::State& state) {
 BENCHMARK(ReduceKeyBytes)->Arg(64)->Arg(100)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 void ScalarMulModQ(benchmark::State& state) {
-  s::Scalar a = s::from_bigint(scalar(1));
-  const s::Scalar b = s::from_bigint(scalar(2));
+  s::Scalar a = s::from_bigint_vartime(scalar(1));
+  const s::Scalar b = s::from_bigint_vartime(scalar(2));
   for (auto _ : state) {
     s::mul_mod_q(a, b, a);
     benchmark::DoNotOptimize(a);
@@ -166,8 +166,8 @@ BENCHMARK(ScalarMulModQ);
 
 // s = r d + k e mod q, as signing computes it.
 void SigningEquation(benchmark::State& state) {
-  const s::Scalar r = s::from_bigint(scalar(1)), d = s::from_bigint(scalar(2)), k = s::from_bigint(scalar(3)),
-                  e = s::from_bigint(scalar(4));
+  const s::Scalar r = s::from_bigint_vartime(scalar(1)), d = s::from_bigint_vartime(scalar(2)), k = s::from_bigint_vartime(scalar(3)),
+                  e = s::from_bigint_vartime(scalar(4));
   s::Scalar rd, ke, sum;
   for (auto _ : state) {
     s::mul_mod_q(r, d, rd);

@@ -6,7 +6,7 @@
 
 namespace tolvern {
 
-BigInt parse_hex(const char* text) {
+BigInt parse_hex_vartime(const char* text) {
   BigInt value;
   if (value.set_str(text, 16) != 0) panic(std::string(kUnwrapErr) + ": ParseBigIntError");
   return value;

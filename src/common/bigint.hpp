@@ -15,17 +15,17 @@ using BigInt = mpz_class;
 
 // The value of a text of hexadecimal digits, as the built-in constants are
 // written; any other text aborts the call.
-BigInt parse_hex(const char* text);
+BigInt parse_hex_vartime(const char* text);
 
 // The unsigned big-endian integer of any number of bytes, none included.
-inline BigInt read_big_endian(std::span<const std::uint8_t> bytes) {
+inline BigInt read_big_endian_vartime(std::span<const std::uint8_t> bytes) {
   BigInt value;
   if (!bytes.empty()) mpz_import(value.get_mpz_t(), bytes.size(), 1, 1, 1, 0, bytes.data());
   return value;
 }
 
 // The low 512 bits of |x| as 64 big-endian bytes.
-inline void write_big_endian_64(const BigInt& x, std::uint8_t out[64]) {
+inline void write_big_endian_64_vartime(const BigInt& x, std::uint8_t out[64]) {
   BigInt low = abs(x);
   mpz_fdiv_r_2exp(low.get_mpz_t(), low.get_mpz_t(), 512);
   std::uint8_t digits[64];

@@ -2,6 +2,10 @@
 // Containers for secrets (signing keys, nonces, talon texts, shared points,
 // cipher keys): their memory is wiped before it goes back to the heap, also
 // when a vector grows and leaves its old buffer behind.
+//
+// A routine whose time or memory access follows the values it is given ends
+// in _vartime: it takes no secret. Names that the module's contract fixes
+// (add_point, multiply, verify, vec2bigint, ...) say so in a comment instead.
 #include <cstddef>
 #include <cstdint>
 #include <new>

@@ -5,7 +5,7 @@
 namespace tolvern::fast {
 
 const jacobian::Affine& g_affine() {
-  static const jacobian::Affine g = jacobian::from_point(EllipticCurve::make_curve_a().g);
+  static const jacobian::Affine g = jacobian::from_point_vartime(EllipticCurve::make_curve_a().g);
   return g;
 }
 

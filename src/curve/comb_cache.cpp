@@ -5,7 +5,7 @@
 
 namespace tolvern::fast {
 
-std::shared_ptr<const CombTable> CombCache::find_or_build(const Point& P, const jacobian::Affine& A) {
+std::shared_ptr<const CombTable> CombCache::find_or_build_vartime(const Point& P, const jacobian::Affine& A) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Slot& slot : tables_)
     if (slot.table && slot.key == P) return slot.table;
@@ -14,7 +14,7 @@ std::shared_ptr<const CombTable> CombCache::find_or_build(const Point& P, const 
     if (seen == P) {
       Slot& slot = tables_[used_++];
       slot.key = P;
-      slot.table = build_comb(A);
+      slot.table = build_comb_vartime(A);
       return slot.table;
     }
   }
@@ -25,7 +25,7 @@ std::shared_ptr<const CombTable> CombCache::find_or_build(const Point& P, const 
 namespace {
 
 std::shared_ptr<const CombTable> g_comb() {
-  static const std::shared_ptr<const CombTable> table = build_comb(g_affine());
+  static const std::shared_ptr<const CombTable> table = build_comb_vartime(g_affine());
   return table;
 }
 
@@ -36,9 +36,9 @@ CombCache& process_cache() {
 
 }  // namespace
 
-std::shared_ptr<const CombTable> comb_for(const Point& P, const jacobian::Affine& A) {
+std::shared_ptr<const CombTable> comb_for_vartime(const Point& P, const jacobian::Affine& A) {
   if (P == EllipticCurve::make_curve_a().g) return g_comb();
-  return process_cache().find_or_build(P, A);
+  return process_cache().find_or_build_vartime(P, A);
 }
 
 }  // namespace tolvern::fast

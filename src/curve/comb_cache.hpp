@@ -20,7 +20,7 @@ class CombCache {
  public:
   // P's table (A is P in affine form) if it has one; else, while a slot is
   // free, one built now if P is among the last eight points seen; else null.
-  std::shared_ptr<const CombTable> find_or_build(const Point& P, const jacobian::Affine& A);
+  std::shared_ptr<const CombTable> find_or_build_vartime(const Point& P, const jacobian::Affine& A);
 
  private:
   struct Slot {
@@ -36,6 +36,6 @@ class CombCache {
 
 // The table for multiplying P (A in affine form): g's own, or the one the
 // process's cache holds or builds for P; null when P has none.
-std::shared_ptr<const CombTable> comb_for(const Point& P, const jacobian::Affine& A);
+std::shared_ptr<const CombTable> comb_for_vartime(const Point& P, const jacobian::Affine& A);
 
 }  // namespace tolvern::fast

@@ -9,7 +9,7 @@ namespace tolvern::fast {
 using jacobian::Affine;
 using jacobian::Jacobian;
 
-std::shared_ptr<const CombTable> build_comb(const Affine& B) {
+std::shared_ptr<const CombTable> build_comb_vartime(const Affine& B) {
   std::vector<Jacobian> points;
   points.reserve(static_cast<std::size_t>(kCombRows) * kCombEntries);
   Affine base = B;
@@ -27,7 +27,7 @@ std::shared_ptr<const CombTable> build_comb(const Affine& B) {
   }
   auto table = std::make_shared<CombTable>();
   if (!table->entries) throw std::bad_alloc();
-  jacobian::normalize_all(points, std::span<Affine>(table->entries.get(), points.size()));
+  jacobian::normalize_all_vartime(points, std::span<Affine>(table->entries.get(), points.size()));
   return table;
 }
 

@@ -31,6 +31,6 @@ struct CombTable {
 };
 
 // The table of the public point B; throws std::bad_alloc when the pages are not to be had.
-std::shared_ptr<const CombTable> build_comb(const jacobian::Affine& B);
+std::shared_ptr<const CombTable> build_comb_vartime(const jacobian::Affine& B);
 
 }  // namespace tolvern::fast

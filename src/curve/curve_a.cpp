@@ -30,11 +30,11 @@ constexpr const char* kGy =
 const EllipticCurve& EllipticCurve::make_curve_a() {
   static const EllipticCurve parsed = [] {
     EllipticCurve curve;
-    curve.p = parse_hex(kP);
-    curve.a = parse_hex(kA);
-    curve.b = parse_hex(kB);
-    curve.q = parse_hex(kOrder);
-    curve.g = Point{parse_hex(kGx), parse_hex(kGy)};
+    curve.p = parse_hex_vartime(kP);
+    curve.a = parse_hex_vartime(kA);
+    curve.b = parse_hex_vartime(kB);
+    curve.q = parse_hex_vartime(kOrder);
+    curve.g = Point{parse_hex_vartime(kGx), parse_hex_vartime(kGy)};
     return curve;
   }();
   return parsed;

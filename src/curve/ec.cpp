@@ -29,7 +29,7 @@ std::optional<Point> EllipticCurve::add_point(const Point& P, const Point& Q) co
   if (Q == P) return double_point(P);
   if (Q.x == P.x) return std::nullopt;
 
-  const BigInt lambda = (Q.y - P.y) * inverse_mod(Q.x - P.x, p);
+  const BigInt lambda = (Q.y - P.y) * inverse_mod_vartime(Q.x - P.x, p);
   const BigInt x3 = square_mod(lambda, p) - P.x - Q.x;
   const BigInt y3 = lambda * (P.x - x3) - P.y;
   return Point{modulus(x3, p), modulus(y3, p)};
@@ -38,21 +38,21 @@ std::optional<Point> EllipticCurve::add_point(const Point& P, const Point& Q) co
 std::optional<Point> EllipticCurve::double_point(const Point& P) const {
   if (P.y == 0) return std::nullopt;
 
-  const BigInt lambda = (3 * square_mod(P.x, p) + a) * inverse_mod(2 * P.y, p);
+  const BigInt lambda = (3 * square_mod(P.x, p) + a) * inverse_mod_vartime(2 * P.y, p);
   const BigInt x3 = square_mod(lambda, p) - 2 * P.x;
   const BigInt y3 = lambda * (P.x - x3) - P.y;
   return Point{modulus(x3, p), modulus(y3, p)};
 }
 
 std::optional<Point> EllipticCurve::multiply(const BigInt& k, const Point& P) const {
-  if (fast::is_fast_scalar(k) && fast::is_builtin_curve(*this) && fast::is_valid_point(P))
-    return fast::multiply(k, P);
-  return reference_multiply(k, P);
+  if (fast::is_fast_scalar_vartime(k) && fast::is_builtin_curve_vartime(*this) && fast::is_valid_point_vartime(P))
+    return fast::multiply_vartime(k, P);
+  return reference_multiply_vartime(k, P);
 }
 
 std::optional<SecretBytes> EllipticCurve::multiply_secret(std::span<const std::uint8_t> k,
                                                           const Point& P) const {
-  if (fast::is_builtin_curve(*this) && fast::is_valid_point(P)) {
+  if (fast::is_builtin_curve_vartime(*this) && fast::is_valid_point_vartime(P)) {
     Wiped<scalar::ReducedScalar> reduced;
     scalar::reduce_be_bytes(k, reduced.value);
     // Whether there is a point is the caller's result: public.
@@ -64,19 +64,19 @@ std::optional<SecretBytes> EllipticCurve::multiply_secret(std::span<const std::u
     field::to_be_bytes(R.value.y, out.data() + 64);
     return out;
   }
-  const std::optional<Point> R = reference_multiply(read_big_endian(k), P);
+  const std::optional<Point> R = reference_multiply_vartime(read_big_endian_vartime(k), P);
   if (!R) return std::nullopt;
   SecretBytes out(128);
-  write_big_endian_64(R->x, out.data());
-  write_big_endian_64(R->y, out.data() + 64);
+  write_big_endian_64_vartime(R->x, out.data());
+  write_big_endian_64_vartime(R->y, out.data() + 64);
   return out;
 }
 
-std::optional<Point> EllipticCurve::multiply_add(const BigInt& z1, const BigInt& z2,
+std::optional<Point> EllipticCurve::multiply_add_vartime(const BigInt& z1, const BigInt& z2,
                                                  const Point& vk) const {
-  if (fast::is_fast_scalar(z1) && fast::is_fast_scalar(z2) && fast::is_builtin_curve(*this) &&
-      fast::is_valid_point(vk))
-    return fast::multiply_add(z1, z2, vk);
+  if (fast::is_fast_scalar_vartime(z1) && fast::is_fast_scalar_vartime(z2) && fast::is_builtin_curve_vartime(*this) &&
+      fast::is_valid_point_vartime(vk))
+    return fast::multiply_add_vartime(z1, z2, vk);
   const std::optional<Point> c1 = multiply(z1, g);
   if (!c1) return std::nullopt;
   const std::optional<Point> c2 = multiply(z2, vk);
@@ -84,7 +84,7 @@ std::optional<Point> EllipticCurve::multiply_add(const BigInt& z1, const BigInt&
   return add_point(*c1, *c2);
 }
 
-std::optional<Point> EllipticCurve::reference_multiply(const BigInt& k, const Point& P) const {
+std::optional<Point> EllipticCurve::reference_multiply_vartime(const BigInt& k, const Point& P) const {
   if (k == 0) return std::nullopt;
 
   // Collect the bits below the leading one, reversed, so that bit i of ops is

@@ -5,12 +5,12 @@
 
 namespace tolvern::fast {
 
-bool is_builtin_curve(const EllipticCurve& curve) {
+bool is_builtin_curve_vartime(const EllipticCurve& curve) {
   const EllipticCurve& c = EllipticCurve::make_curve_a();
   return curve.p == c.p && curve.a == c.a && curve.b == c.b && curve.q == c.q && curve.g == c.g;
 }
 
-bool is_valid_point(const Point& P) {
+bool is_valid_point_vartime(const Point& P) {
   const EllipticCurve& c = EllipticCurve::make_curve_a();
   if (P == c.g) return true;
   if (sgn(P.x) < 0 || sgn(P.y) < 0 || P.x >= c.p || P.y >= c.p) return false;
@@ -19,7 +19,7 @@ bool is_valid_point(const Point& P) {
   return modulus(lhs - rhs, c.p) == 0;
 }
 
-bool is_fast_scalar(const BigInt& k) {
+bool is_fast_scalar_vartime(const BigInt& k) {
   return sgn(k) > 0 && mpz_size(k.get_mpz_t()) <= 8;
 }
 

@@ -12,10 +12,10 @@ struct EllipticCurve;
 namespace tolvern::fast {
 
 // The curve carries the built-in parameters.
-bool is_builtin_curve(const EllipticCurve& curve);
+bool is_builtin_curve_vartime(const EllipticCurve& curve);
 // P lies on the built-in curve with both coordinates in [0, p).
-bool is_valid_point(const Point& P);
+bool is_valid_point_vartime(const Point& P);
 // 1 <= k < 2^512; looks only at the sign and the limb count.
-bool is_fast_scalar(const BigInt& k);
+bool is_fast_scalar_vartime(const BigInt& k);
 
 }  // namespace tolvern::fast

@@ -5,13 +5,13 @@
 
 namespace tolvern::field {
 
-Fe from_bigint(const BigInt& x) {
+Fe from_bigint_vartime(const BigInt& x) {
   Fe r{};
-  limbs::from_bigint(x, r.v, 8);
+  limbs::from_bigint_vartime(x, r.v, 8);
   return r;
 }
 
-BigInt to_bigint(const Fe& a) { return limbs::to_bigint(a.v, 8); }
+BigInt to_bigint_vartime(const Fe& a) { return limbs::to_bigint_vartime(a.v, 8); }
 
 void to_be_bytes(const Fe& a, std::uint8_t out[64]) {
   const Fe r = canonical(a);
@@ -20,7 +20,7 @@ void to_be_bytes(const Fe& a, std::uint8_t out[64]) {
 
 Fe invert_vartime(const Fe& a) {
   static const BigInt p = (BigInt(1) << 512) - static_cast<unsigned long>(kFold);
-  return from_bigint(inverse_mod(to_bigint(canonical(a)), p));
+  return from_bigint_vartime(inverse_mod_vartime(to_bigint_vartime(canonical(a)), p));
 }
 
 }  // namespace tolvern::field

@@ -243,8 +243,8 @@ inline void cmov(Fe& r, const Fe& a, u64 mask) {
 void to_be_bytes(const Fe& a, std::uint8_t out[64]);
 
 // Conversions for values in [0, 2^512); the BigInt side is variable time.
-Fe from_bigint(const BigInt& x);
-BigInt to_bigint(const Fe& a);
+Fe from_bigint_vartime(const BigInt& x);
+BigInt to_bigint_vartime(const Fe& a);
 // The inverse modulo p, 0 for 0; variable time, for public values only.
 Fe invert_vartime(const Fe& a);
 // The same in constant time, for secret values (field_invert.cpp); out may be a.

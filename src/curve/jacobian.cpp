@@ -151,7 +151,7 @@ Jacobian add_mixed_vartime(const Jacobian& P, const Affine& A) {
 
 Affine negate(const Affine& A) { return Affine{A.x, neg(A.y)}; }
 
-void normalize_all(std::span<const Jacobian> in, std::span<Affine> out) {
+void normalize_all_vartime(std::span<const Jacobian> in, std::span<Affine> out) {
   const std::size_t n = in.size();
   if (n == 0) return;
   std::vector<Fe> prefix(n);
@@ -170,7 +170,7 @@ void normalize_all(std::span<const Jacobian> in, std::span<Affine> out) {
 std::optional<Affine> to_affine_vartime(const Jacobian& P) {
   if (is_zero_mask(P.Z)) return std::nullopt;
   Affine a;
-  normalize_all(std::span(&P, 1), std::span(&a, 1));
+  normalize_all_vartime(std::span(&P, 1), std::span(&a, 1));
   return a;
 }
 
@@ -195,10 +195,10 @@ void to_affine_ct(const Jacobian& P, Affine& out) {
 
 void to_affine_ct(const Xyzz& P, Affine& out) { to_affine_ct(P.X, P.Y, P.ZZ, P.ZZZ, out); }
 
-Affine from_point(const Point& P) { return Affine{from_bigint(P.x), from_bigint(P.y)}; }
+Affine from_point_vartime(const Point& P) { return Affine{from_bigint_vartime(P.x), from_bigint_vartime(P.y)}; }
 
-Point to_point(const Affine& A) {
-  return Point{to_bigint(canonical(A.x)), to_bigint(canonical(A.y))};
+Point to_point_vartime(const Affine& A) {
+  return Point{to_bigint_vartime(canonical(A.x)), to_bigint_vartime(canonical(A.y))};
 }
 
 }  // namespace tolvern::jacobian

@@ -68,7 +68,7 @@ inline void cneg(Affine& A, u64 mask) {
 
 // Affine form of public points, one field inversion for all of them; points at
 // infinity are not allowed.
-void normalize_all(std::span<const Jacobian> in, std::span<Affine> out);
+void normalize_all_vartime(std::span<const Jacobian> in, std::span<Affine> out);
 // Affine point with canonical coordinates; absent at infinity. Variable time.
 std::optional<Affine> to_affine_vartime(const Jacobian& P);
 // The same by one constant-time inversion, for points computed from secrets,
@@ -76,7 +76,7 @@ std::optional<Affine> to_affine_vartime(const Jacobian& P);
 void to_affine_ct(const Jacobian& P, Affine& out);
 void to_affine_ct(const Xyzz& P, Affine& out);
 
-Affine from_point(const Point& P);  // coordinates already in [0, p)
-Point to_point(const Affine& A);
+Affine from_point_vartime(const Point& P);  // coordinates already in [0, p)
+Point to_point_vartime(const Affine& A);
 
 }  // namespace tolvern::jacobian

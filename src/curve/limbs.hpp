@@ -13,7 +13,7 @@ namespace tolvern::limbs {
 static_assert(sizeof(mp_limb_t) == sizeof(std::uint64_t), "GMP limbs must be 64 bits");
 
 // The count least significant limbs of the magnitude of x, zeros above its top.
-inline void from_bigint(const BigInt& x, std::uint64_t* out, std::size_t count) {
+inline void from_bigint_vartime(const BigInt& x, std::uint64_t* out, std::size_t count) {
   const mpz_srcptr z = x.get_mpz_t();
   const std::size_t n = mpz_size(z);
   for (std::size_t i = 0; i < count; ++i) out[i] = i < n ? mpz_getlimbn(z, static_cast<mp_size_t>(i)) : 0;
@@ -37,7 +37,7 @@ inline void to_be_bytes(const std::uint64_t* in, std::size_t count, std::uint8_t
   }
 }
 
-inline BigInt to_bigint(const std::uint64_t* in, std::size_t count) {
+inline BigInt to_bigint_vartime(const std::uint64_t* in, std::size_t count) {
   BigInt r;
   mpz_import(r.get_mpz_t(), count, -1, sizeof(std::uint64_t), 0, 0, in);
   return r;

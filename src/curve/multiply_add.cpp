@@ -15,7 +15,7 @@ namespace tolvern::fast {
 using jacobian::Affine;
 using jacobian::Jacobian;
 
-std::optional<Point> multiply_add(const BigInt& u1, const BigInt& u2, const Point& Q) {
+std::optional<Point> multiply_add_vartime(const BigInt& u1, const BigInt& u2, const Point& Q) {
   const EllipticCurve& c = EllipticCurve::make_curve_a();
   const BigInt v1 = modulus(u1, c.q);
   const BigInt v2 = modulus(u2, c.q);
@@ -23,10 +23,10 @@ std::optional<Point> multiply_add(const BigInt& u1, const BigInt& u2, const Poin
 
   constexpr int kGWidth = 7;
   constexpr int kQWidth = 5;
-  static const std::vector<Affine> g_table = odd_multiples(g_affine(), 1 << (kGWidth - 2));
-  const std::vector<Affine> q_table = odd_multiples(jacobian::from_point(Q), 1 << (kQWidth - 2));
-  const std::vector<int> n1 = scalar::wnaf(v1, kGWidth);
-  const std::vector<int> n2 = scalar::wnaf(v2, kQWidth);
+  static const std::vector<Affine> g_table = odd_multiples_vartime(g_affine(), 1 << (kGWidth - 2));
+  const std::vector<Affine> q_table = odd_multiples_vartime(jacobian::from_point_vartime(Q), 1 << (kQWidth - 2));
+  const std::vector<int> n1 = scalar::wnaf_vartime(v1, kGWidth);
+  const std::vector<int> n2 = scalar::wnaf_vartime(v2, kQWidth);
 
   auto add_digit = [](Jacobian& acc, const std::vector<Affine>& table, int d) {
     if (d > 0) acc = jacobian::add_mixed_vartime(acc, table[static_cast<std::size_t>(d / 2)]);
@@ -44,7 +44,7 @@ std::optional<Point> multiply_add(const BigInt& u1, const BigInt& u2, const Poin
   }
   const std::optional<Affine> sum = jacobian::to_affine_vartime(acc);
   if (!sum) return std::nullopt;
-  return jacobian::to_point(*sum);
+  return jacobian::to_point_vartime(*sum);
 }
 
 }  // namespace tolvern::fast

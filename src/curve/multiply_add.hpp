@@ -8,8 +8,8 @@ namespace tolvern::fast {
 
 // u1 * g + u2 * Q by interleaved width-w NAF, absent when u1 mod q = 0, when
 // u2 mod q = 0 or when the sum is the point at infinity: what EllipticCurve's
-// affine law gives. Requires is_valid_point(Q) and is_fast_scalar of both.
+// affine law gives. Requires is_valid_point_vartime(Q) and is_fast_scalar_vartime of both.
 // Variable time: for public scalars only.
-std::optional<Point> multiply_add(const BigInt& u1, const BigInt& u2, const Point& Q);
+std::optional<Point> multiply_add_vartime(const BigInt& u1, const BigInt& u2, const Point& Q);
 
 }  // namespace tolvern::fast

@@ -18,8 +18,8 @@ using jacobian::Xyzz;
 void multiply_ct(const scalar::Scalar& k, const Point& P, Affine& out) {
   Wiped<scalar::Scalar> odd;
   scalar::make_odd(k, odd.value);
-  const Affine A = P == EllipticCurve::make_curve_a().g ? g_affine() : jacobian::from_point(P);
-  if (const std::shared_ptr<const CombTable> table = comb_for(P, A)) {
+  const Affine A = P == EllipticCurve::make_curve_a().g ? g_affine() : jacobian::from_point_vartime(P);
+  if (const std::shared_ptr<const CombTable> table = comb_for_vartime(P, A)) {
     Wiped<Xyzz> R;
     multiply_comb(*table, odd.value, R.value);
     jacobian::to_affine_ct(R.value, out);
@@ -30,13 +30,13 @@ void multiply_ct(const scalar::Scalar& k, const Point& P, Affine& out) {
   jacobian::to_affine_ct(R.value, out);
 }
 
-std::optional<Point> multiply(const BigInt& k, const Point& P) {
-  scalar::Scalar s = scalar::from_bigint(k);
+std::optional<Point> multiply_vartime(const BigInt& k, const Point& P) {
+  scalar::Scalar s = scalar::from_bigint_vartime(k);
   scalar::reduce_once(s, s);
   if (scalar::is_zero_mask(s)) return std::nullopt;
   Affine R;
   multiply_ct(s, P, R);
-  return jacobian::to_point(R);
+  return jacobian::to_point_vartime(R);
 }
 
 }  // namespace tolvern::fast

@@ -12,12 +12,12 @@
 
 namespace tolvern::fast {
 
-// out = k * P for 1 <= k < q and is_valid_point(P), in affine coordinates in
+// out = k * P for 1 <= k < q and is_valid_point_vartime(P), in affine coordinates in
 // [0, p). No branch and no memory index depends on k.
 void multiply_ct(const scalar::Scalar& k, const Point& P, jacobian::Affine& out);
 
-// (k mod q) * P, absent when k mod q = 0 (k = q). Requires is_valid_point(P)
-// and is_fast_scalar(k).
-std::optional<Point> multiply(const BigInt& k, const Point& P);
+// (k mod q) * P, absent when k mod q = 0 (k = q). Requires is_valid_point_vartime(P)
+// and is_fast_scalar_vartime(k).
+std::optional<Point> multiply_vartime(const BigInt& k, const Point& P);
 
 }  // namespace tolvern::fast

@@ -5,7 +5,7 @@ namespace tolvern::fast {
 using jacobian::Affine;
 using jacobian::Jacobian;
 
-std::vector<Affine> odd_multiples(const Affine& B, int count) {
+std::vector<Affine> odd_multiples_vartime(const Affine& B, int count) {
   std::vector<Jacobian> points(static_cast<std::size_t>(count));
   Jacobian acc = jacobian::from_affine(B);
   points[0] = acc;
@@ -14,7 +14,7 @@ std::vector<Affine> odd_multiples(const Affine& B, int count) {
     points[static_cast<std::size_t>(j)] = acc;
   }
   std::vector<Affine> out(points.size());
-  jacobian::normalize_all(points, out);
+  jacobian::normalize_all_vartime(points, out);
   return out;
 }
 

@@ -25,13 +25,13 @@ u64 borrow_below_q(const Scalar& k, Scalar& difference) {
 
 }  // namespace
 
-Scalar from_bigint(const BigInt& k) {
+Scalar from_bigint_vartime(const BigInt& k) {
   Scalar r{};
-  limbs::from_bigint(k, r.v, 8);
+  limbs::from_bigint_vartime(k, r.v, 8);
   return r;
 }
 
-BigInt to_bigint(const Scalar& k) { return limbs::to_bigint(k.v, 9); }
+BigInt to_bigint_vartime(const Scalar& k) { return limbs::to_bigint_vartime(k.v, 9); }
 
 void reduce_once(const Scalar& k, Scalar& out) {
   Scalar t;
@@ -78,7 +78,7 @@ void regular_digits(const Scalar& k, int w, std::span<int> digits) {
   }
 }
 
-std::vector<int> wnaf(const BigInt& k, int w) {
+std::vector<int> wnaf_vartime(const BigInt& k, int w) {
   std::vector<int> digits;
   BigInt rest = k;
   const long full = 1L << w;

@@ -21,8 +21,8 @@ inline constexpr Scalar kQ = {{0xcacdb1411f10b275, 0x9b4b38abfad2b85d, 0x6ff22b8
                                0xffffffffffffffff, 0xffffffffffffffff, 0}};
 
 // k in [0, 2^512), read limb by limb without looking at the values.
-Scalar from_bigint(const BigInt& k);
-BigInt to_bigint(const Scalar& k);
+Scalar from_bigint_vartime(const BigInt& k);
+BigInt to_bigint_vartime(const Scalar& k);
 
 // Secret results are written through output parameters, which may be the
 // input itself.
@@ -51,6 +51,6 @@ void regular_digits(const Scalar& k, int w, std::span<int> digits);
 constexpr int regular_digit_count(int w) { return (513 + w - 1) / w; }
 
 // Width-w NAF of k >= 0, least significant first; variable time.
-std::vector<int> wnaf(const BigInt& k, int w);
+std::vector<int> wnaf_vartime(const BigInt& k, int w);
 
 }  // namespace tolvern::scalar

@@ -29,7 +29,7 @@ struct WindowWalk {
 // The same argument as for the comb (comb_multiply.cpp) leaves only the last
 // addition exposed.
 void multiply_window(const Affine& B, const scalar::Scalar& k, Jacobian& out) {
-  const std::vector<Affine> table = odd_multiples(B, kWindowEntries);
+  const std::vector<Affine> table = odd_multiples_vartime(B, kWindowEntries);
   Wiped<WindowWalk> walk;
   WindowWalk& w = walk.value;
   scalar::regular_digits(k, kWindow, w.digits);

@@ -66,7 +66,7 @@ std::uint32_t read_group(const unsigned char* symbols, std::size_t count, std::u
 // Only invalid text comes here: the exact decoder finds the first broken rule
 // and aborts with its message.
 [[noreturn]] void reject(std::string_view str) {
-  exact_decode(str);
+  exact_decode_vartime(str);
   panic("safe_decode: the constant-time decoder refused a canonical text");
 }
 

@@ -44,7 +44,7 @@ void append_group(Bytes& out, const std::uint8_t* symbols, std::size_t count) {
 
 }  // namespace
 
-Bytes exact_decode(std::string_view str) {
+Bytes exact_decode_vartime(std::string_view str) {
   const auto* data = reinterpret_cast<const unsigned char*>(str.data());
   const std::size_t n = str.size();
   const std::size_t r = n % 4;

@@ -11,6 +11,6 @@ namespace tolvern {
 
 // Aborts with the decoder's error (InvalidByte, InvalidLength, InvalidPadding,
 // InvalidLastSymbol) when the text is not canonical.
-Bytes exact_decode(std::string_view str);
+Bytes exact_decode_vartime(std::string_view str);
 
 }  // namespace tolvern

@@ -11,12 +11,12 @@ constexpr std::size_t kIntegerBytes = 64;
 
 }  // namespace
 
-BigInt vec2bigint(std::span<const std::uint8_t> data) { return read_big_endian(data); }
+BigInt vec2bigint(std::span<const std::uint8_t> data) { return read_big_endian_vartime(data); }
 
 Bytes bigint2vec(const BigInt& x) {
   // Every caller passes a value below 2^512.
   Bytes out(kIntegerBytes);
-  write_big_endian_64(x, out.data());
+  write_big_endian_64_vartime(x, out.data());
   return out;
 }
 

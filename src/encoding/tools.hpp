@@ -10,10 +10,14 @@
 
 namespace tolvern {
 
+// Variable time: public values only.
 BigInt vec2bigint(std::span<const std::uint8_t> data);
+// Variable time: public values only.
 Bytes bigint2vec(const BigInt& x);
 // Aborts when data holds fewer than 128 bytes; bytes after the 128th are ignored.
+// Variable time: public values only.
 Point vec2point(const Bytes& data);
+// Variable time: public values only.
 Bytes point2vec(const Point& p);
 
 }  // namespace tolvern

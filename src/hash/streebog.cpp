@@ -58,7 +58,7 @@ void Streebog512::update(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const auto absorb = [this](const std::uint8_t* block) {
     const Word512 m = load_block(block);
-    streebog::compress(kernel_, h_, n_, m);
+    streebog::compress_vartime(kernel_, h_, n_, m);
     add_bits(n_, 8 * kBlockSize);
     add(sigma_, m);
   };
@@ -85,12 +85,12 @@ Streebog512::Digest Streebog512::finish() const {
   const Word512 m = load_block(last.data());
 
   Word512 h = h_, n = n_, sigma = sigma_;
-  streebog::compress(kernel_, h, n, m);
+  streebog::compress_vartime(kernel_, h, n, m);
   add_bits(n, 8 * pending_size_);
   add(sigma, m);
   const Word512 zero{};
-  streebog::compress(kernel_, h, zero, n);
-  streebog::compress(kernel_, h, zero, sigma);
+  streebog::compress_vartime(kernel_, h, zero, n);
+  streebog::compress_vartime(kernel_, h, zero, sigma);
 
   Digest out;
   for (std::size_t i = 0; i < 8; ++i) store_le64(h[i], out.data() + 8 * i);

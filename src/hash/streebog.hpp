@@ -1,7 +1,8 @@
 #pragma once
 // Streebog-512 (GOST R 34.11-2012) with the byte order of nettle's
 // streebog512: the message is read least significant byte first and the
-// hash is written least significant byte first.
+// hash is written least significant byte first. The portable kernel indexes
+// tables by the message: variable time, for public messages only.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -132,7 +132,7 @@ TOLVERN_AVX512_TARGET void compress_avx512(Word512& h, const Word512& n, const W
 namespace tolvern::streebog {
 
 // Never chosen: other processors have no AVX-512.
-void compress_avx512(Word512& h, const Word512& n, const Word512& m) { compress_portable(h, n, m); }
+void compress_avx512(Word512& h, const Word512& n, const Word512& m) { compress_portable_vartime(h, n, m); }
 
 }  // namespace tolvern::streebog
 

@@ -7,11 +7,11 @@
 namespace tolvern::streebog {
 
 // Compresses one block: h = g_N(h, m).
-void compress_portable(Word512& h, const Word512& n, const Word512& m);
+void compress_portable_vartime(Word512& h, const Word512& n, const Word512& m);
 // The same on AVX-512 VBMI and GFNI; only call where the processor has them.
 void compress_avx512(Word512& h, const Word512& n, const Word512& m);
 
 // The compression on the given kernel, which the processor must run.
-void compress(Streebog512::Kernel kernel, Word512& h, const Word512& n, const Word512& m);
+void compress_vartime(Streebog512::Kernel kernel, Word512& h, const Word512& n, const Word512& m);
 
 }  // namespace tolvern::streebog

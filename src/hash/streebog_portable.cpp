@@ -48,7 +48,7 @@ inline Word512 lps(const Word512& x) {
 
 }  // namespace
 
-void compress_portable(Word512& h, const Word512& n, const Word512& m) {
+void compress_portable_vartime(Word512& h, const Word512& n, const Word512& m) {
   Word512 key;
   for (std::size_t i = 0; i < 8; ++i) key[i] = h[i] ^ n[i];
   key = lps(key);

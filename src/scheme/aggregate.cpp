@@ -57,12 +57,13 @@ std::optional<Bytes> share_of(const Bytes& hash, std::span<const std::uint8_t> s
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
   const BigInt r = modulus(vec2bigint(agg_sign_public), curve.q);
   if (r == 0) return std::nullopt;
-  const BigInt e = hash_scalar(hash, curve.q);
+  const BigInt e = hash_scalar_vartime(hash, curve.q);
   Wiped<scalar::ReducedScalar> d, k;
   scalar::reduce_be_bytes(secret_key, d.value);
   scalar::reduce_be_bytes(sign_secret, k.value);
   Wiped<scalar::Scalar> s;
-  signing_equation(scalar::from_bigint(r), d.value.value, k.value.value, scalar::from_bigint(e), s.value);
+  signing_equation(scalar::from_bigint_vartime(r), d.value.value, k.value.value, scalar::from_bigint_vartime(e),
+                   s.value);
   // The share is published: public from here on.
   declassify(&s.value, sizeof s.value);
   // The inputs fix s, so a zero share cannot be drawn again: no share, as for r = 0.

@@ -19,7 +19,7 @@ constexpr std::uint8_t kGamma[64] = {
 
 }  // namespace
 
-Point app_public_key() { return Point{parse_hex(kAppKeyX), parse_hex(kAppKeyY)}; }
+Point app_public_key() { return Point{parse_hex_vartime(kAppKeyX), parse_hex_vartime(kAppKeyY)}; }
 
 Bytes gamma() { return Bytes(std::begin(kGamma), std::end(kGamma)); }
 

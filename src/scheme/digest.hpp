@@ -1,6 +1,7 @@
 #pragma once
 // Streebog-512 in the module's hash byte order: message and hash written most
 // significant byte first, as GOST R 34.11-2012 prints its examples.
+// Variable time on the portable kernel: public messages only.
 #include "common/bytes.hpp"
 
 namespace tolvern {

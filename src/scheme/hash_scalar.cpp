@@ -5,7 +5,7 @@
 
 namespace tolvern {
 
-BigInt hash_scalar(const Bytes& hash, const BigInt& q) {
+BigInt hash_scalar_vartime(const Bytes& hash, const BigInt& q) {
   BigInt e = modulus(vec2bigint(hash), q);
   if (e == 0) e = 1;
   return e;

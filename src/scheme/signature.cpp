@@ -54,7 +54,7 @@ Bytes sign_with_fresh_nonce(const Bytes& hash, std::span<const std::uint8_t> sig
     scalar::ReducedScalar r;
     scalar::reduce_be_bytes(std::span(c->data(), kHalf), r);
     if (scalar::is_zero_mask(r.value)) continue;
-    const scalar::Scalar e = scalar::from_bigint(hash_scalar(hash, curve.q));
+    const scalar::Scalar e = scalar::from_bigint_vartime(hash_scalar_vartime(hash, curve.q));
     signing_equation(r.value, d.value.value, k.value.value, e, s.value);
     // The signature publishes s.
     declassify(&s.value, sizeof s.value);
@@ -71,11 +71,11 @@ Bytes _sign(Bytes hash, std::span<const std::uint8_t> signing_key) {
 
 bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
-  const BigInt e = hash_scalar(hash, curve.q);
+  const BigInt e = hash_scalar_vartime(hash, curve.q);
   const BigInt sx = vec2bigint(slice(signature, 0, kHalf));
   const BigInt sy = vec2bigint(slice(signature, kHalf, 2 * kHalf));
   // e lies in [1, q) and q is prime: the gcd inverse equals e^(q-2) mod q.
-  const BigInt v = inverse_mod(e, curve.q);
+  const BigInt v = inverse_mod_vartime(e, curve.q);
   const BigInt z1 = modulus(sy * v, curve.q);
   const BigInt z2 = modulus(-sx * v, curve.q);
 
@@ -86,7 +86,7 @@ bool verify(Bytes hash, Bytes signature, Bytes verifying_key) {
   const Point vk{vec2bigint(slice(verifying_key, 0, kHalf)),
                  vec2bigint(slice(verifying_key, kHalf, 2 * kHalf))};
   // add_point(z1*g, z2*vk), absent when either product or the sum is.
-  const std::optional<Point> c = curve.multiply_add(z1, z2, vk);
+  const std::optional<Point> c = curve.multiply_add_vartime(z1, z2, vk);
   if (!c) return false;
   return modulus(c->x, curve.q) == sx;
 }

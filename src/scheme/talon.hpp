@@ -13,6 +13,7 @@ SecretString make_talon();
 // secret agrees no key with the built-in verifying key.
 SecretString extract_digital_convert(std::string digital_convert, std::string talon_public,
                                      std::string_view talon_secret);
+// Variable time: public values only.
 bool verify_digital_convert(Bytes hash, Bytes signature);
 
 }  // namespace tolvern

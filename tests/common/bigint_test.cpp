@@ -19,12 +19,13 @@ TEST(ParseHex, ReadsEitherCaseAndLeadingZeros) {
       {"0", 0}, {"ff", 255}, {"FF", 255}, {"000000000000000000000001", 1},
       {"10000000000000000000000000000000000000000000000000000000000000000", pow2(256)},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_hex(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(parse_hex_vartime(c.text), c.expected) << c.text;
 }
 
 TEST(ParseHex, AnyOtherTextAbortsAsAFailedUnwrap) {
   const std::string expected = std::string(kUnwrapErr) + ": ParseBigIntError";
-  for (const char* text : {"", "xyz", "12g4", "-"}) EXPECT_EQ(panic_message([&] { parse_hex(text); }), expected) << text;
+  for (const char* text : {"", "xyz", "12g4", "-"})
+    EXPECT_EQ(panic_message([&] { parse_hex_vartime(text); }), expected) << text;
 }
 
 }  // namespace

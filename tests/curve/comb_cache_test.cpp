@@ -20,13 +20,13 @@ class CombCacheTest : public testing::CurveFixture {
  protected:
   CombCache cache;
 
-  Table ask(const Point& P) { return cache.find_or_build(P, jacobian::from_point(P)); }
+  Table ask(const Point& P) { return cache.find_or_build_vartime(P, jacobian::from_point_vartime(P)); }
   // Row 0 of a table starts P, 3P; row 1 starts 128 P.
   void expect_table_of(const Table& table, const BigInt& k) const {
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(jacobian::to_point(table->row(0)[0]), point_of(k));
-    EXPECT_EQ(jacobian::to_point(table->row(0)[1]), point_of(3 * k));
-    EXPECT_EQ(jacobian::to_point(table->row(1)[0]), point_of(128 * k));
+    EXPECT_EQ(jacobian::to_point_vartime(table->row(0)[0]), point_of(k));
+    EXPECT_EQ(jacobian::to_point_vartime(table->row(0)[1]), point_of(3 * k));
+    EXPECT_EQ(jacobian::to_point_vartime(table->row(1)[0]), point_of(128 * k));
   }
 };
 
@@ -61,9 +61,9 @@ TEST_F(CombCacheTest, OnlyTheLastEightPointsSeenCount) {
 }
 
 TEST_F(CombCacheTest, GHasItsOwnTableFromTheFirstUse) {
-  const Table table = fast::comb_for(g, fast::g_affine());
+  const Table table = fast::comb_for_vartime(g, fast::g_affine());
   expect_table_of(table, 1);
-  EXPECT_EQ(fast::comb_for(g, fast::g_affine()), table);
+  EXPECT_EQ(fast::comb_for_vartime(g, fast::g_affine()), table);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class CombMultiplyTest : public testing::CurveFixture {
       BigInt odd = modulus(k, q);
       if (mpz_even_p(odd.get_mpz_t())) odd += q;
       std::vector<int> d(static_cast<std::size_t>(rows));
-      scalar::regular_digits(scalar::from_bigint(odd), width, d);
+      scalar::regular_digits(scalar::from_bigint_vartime(odd), width, d);
       BigInt upper = 0, lower = 0;
       for (int i = rows - 1; i >= 0; --i) (i >= split ? upper : lower) += BigInt(d[i]) * pow2(width * i);
       return modulus(upper - lower, q) == 0;
@@ -48,12 +48,12 @@ class CombMultiplyTest : public testing::CurveFixture {
   // k P for k in [1, q) by the comb walk over P's table.
   static Point comb_product(const fast::CombTable& table, const BigInt& k) {
     scalar::Scalar odd;
-    scalar::make_odd(scalar::from_bigint(k), odd);
+    scalar::make_odd(scalar::from_bigint_vartime(k), odd);
     jacobian::Xyzz R;
     fast::multiply_comb(table, odd, R);
     jacobian::Affine A;
     jacobian::to_affine_ct(R, A);
-    return jacobian::to_point(A);
+    return jacobian::to_point_vartime(A);
   }
 };
 
@@ -72,12 +72,12 @@ TEST_F(CombMultiplyTest, AgreesWhereTheTwoCombChainsMeetInADoubling) {
 // would choose for it.
 TEST_F(CombMultiplyTest, WalksTheTableOfAnyPoint) {
   const Point P = point_of(13);
-  const std::shared_ptr<const fast::CombTable> table = fast::build_comb(jacobian::from_point(P));
+  const std::shared_ptr<const fast::CombTable> table = fast::build_comb_vartime(jacobian::from_point_vartime(P));
   int doublings = 0;
   std::vector<BigInt> ks = meeting_candidates(fast::kCombWidth, doublings);
   for (const BigInt& k : {BigInt(1), BigInt(2), BigInt(q - 1), BigInt(q - 2)}) ks.push_back(k);
   for (int i = 0; i < 10; ++i) ks.push_back(rng.get_z_range(q - 1) + 1);
-  for (const BigInt& k : ks) EXPECT_EQ(comb_product(*table, k), curve.reference_multiply(k, P)) << k.get_str(16);
+  for (const BigInt& k : ks) EXPECT_EQ(comb_product(*table, k), curve.reference_multiply_vartime(k, P)) << k.get_str(16);
 }
 
 }  // namespace

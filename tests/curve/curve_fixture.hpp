@@ -28,7 +28,7 @@ class CurveFixture : public ::testing::Test {
   }
 
   BigInt random_scalar() { return rng.get_z_range(pow2(512) - 1) + 1; }
-  Point point_of(const BigInt& k) const { return *curve.reference_multiply(k, g); }
+  Point point_of(const BigInt& k) const { return *curve.reference_multiply_vartime(k, g); }
   // A point never multiplied before, so that the routine without a table runs.
   Point fresh_point() { return point_of(rng.get_z_range(q - 1) + 1); }
 
@@ -52,19 +52,19 @@ class CurveFixture : public ::testing::Test {
   }
 
   void expect_multiply_reference(const BigInt& k, const Point& P) const {
-    EXPECT_EQ(curve.multiply(k, P), curve.reference_multiply(k, P)) << "k = " << k.get_str(16);
+    EXPECT_EQ(curve.multiply(k, P), curve.reference_multiply_vartime(k, P)) << "k = " << k.get_str(16);
   }
 
   std::optional<Point> reference_multiply_add(const BigInt& z1, const BigInt& z2, const Point& vk) const {
-    const std::optional<Point> c1 = curve.reference_multiply(z1, g);
+    const std::optional<Point> c1 = curve.reference_multiply_vartime(z1, g);
     if (!c1) return std::nullopt;
-    const std::optional<Point> c2 = curve.reference_multiply(z2, vk);
+    const std::optional<Point> c2 = curve.reference_multiply_vartime(z2, vk);
     if (!c2) return std::nullopt;
     return curve.add_point(*c1, *c2);
   }
 
   void expect_multiply_add_reference(const BigInt& z1, const BigInt& z2, const Point& vk) const {
-    EXPECT_EQ(curve.multiply_add(z1, z2, vk), reference_multiply_add(z1, z2, vk))
+    EXPECT_EQ(curve.multiply_add_vartime(z1, z2, vk), reference_multiply_add(z1, z2, vk))
         << "z1 = " << z1.get_str(16) << ", z2 = " << z2.get_str(16);
   }
 };

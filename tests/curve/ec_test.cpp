@@ -23,9 +23,9 @@ class CurveTest : public testing::CurveFixture {
     BigInt lambda;
     if (P->x == Q->x) {
       if (modulus(P->y + Q->y, p) == 0) return std::nullopt;
-      lambda = modulus((3 * P->x * P->x + curve.a) * inverse_mod(2 * P->y, p), p);
+      lambda = modulus((3 * P->x * P->x + curve.a) * inverse_mod_vartime(2 * P->y, p), p);
     } else {
-      lambda = modulus((Q->y - P->y) * inverse_mod(Q->x - P->x, p), p);
+      lambda = modulus((Q->y - P->y) * inverse_mod_vartime(Q->x - P->x, p), p);
     }
     const BigInt x = modulus(lambda * lambda - P->x - Q->x, p);
     return Point{x, modulus(lambda * (P->x - x) - P->y, p)};

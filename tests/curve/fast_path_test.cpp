@@ -17,20 +17,20 @@ using testing::pow2;
 using FastPathTest = testing::CurveFixture;
 
 TEST_F(FastPathTest, DispatchRecognisesOnlyValidPointsAndScalars) {
-  EXPECT_TRUE(fast::is_valid_point(g));
-  EXPECT_FALSE(fast::is_valid_point(Point{g.x + p, g.y}));
-  EXPECT_FALSE(fast::is_valid_point(Point{g.x, g.y + p}));
-  EXPECT_FALSE(fast::is_valid_point(Point{g.x, g.y + 1}));
-  EXPECT_FALSE(fast::is_valid_point(Point{0, 0}));
-  EXPECT_TRUE(fast::is_fast_scalar(1));
-  EXPECT_TRUE(fast::is_fast_scalar(pow2(512) - 1));
-  EXPECT_FALSE(fast::is_fast_scalar(0));
-  EXPECT_FALSE(fast::is_fast_scalar(-1));
-  EXPECT_FALSE(fast::is_fast_scalar(pow2(512)));
-  EXPECT_TRUE(fast::is_builtin_curve(curve));
+  EXPECT_TRUE(fast::is_valid_point_vartime(g));
+  EXPECT_FALSE(fast::is_valid_point_vartime(Point{g.x + p, g.y}));
+  EXPECT_FALSE(fast::is_valid_point_vartime(Point{g.x, g.y + p}));
+  EXPECT_FALSE(fast::is_valid_point_vartime(Point{g.x, g.y + 1}));
+  EXPECT_FALSE(fast::is_valid_point_vartime(Point{0, 0}));
+  EXPECT_TRUE(fast::is_fast_scalar_vartime(1));
+  EXPECT_TRUE(fast::is_fast_scalar_vartime(pow2(512) - 1));
+  EXPECT_FALSE(fast::is_fast_scalar_vartime(0));
+  EXPECT_FALSE(fast::is_fast_scalar_vartime(-1));
+  EXPECT_FALSE(fast::is_fast_scalar_vartime(pow2(512)));
+  EXPECT_TRUE(fast::is_builtin_curve_vartime(curve));
   EllipticCurve other = curve;
   other.b += 1;
-  EXPECT_FALSE(fast::is_builtin_curve(other));
+  EXPECT_FALSE(fast::is_builtin_curve_vartime(other));
 }
 
 TEST_F(FastPathTest, InputsOutsideTheFastRangeKeepTheirReferenceResult) {

@@ -18,11 +18,11 @@ const BigInt kP = pow2(512) - 569;
 void expect_inverse(const BigInt& x) {
   ASSERT_GE(x, 0);
   ASSERT_LT(x, pow2(512));
-  const field::Fe a = field::from_bigint(x);
+  const field::Fe a = field::from_bigint_vartime(x);
   field::Fe inverse;
   field::invert(a, inverse);
-  ASSERT_EQ(field::to_bigint(inverse), inverse_mod(x, kP)) << std::hex << x;
-  const BigInt product = field::to_bigint(field::canonical(field::mul(a, inverse)));
+  ASSERT_EQ(field::to_bigint_vartime(inverse), inverse_mod_vartime(x, kP)) << std::hex << x;
+  const BigInt product = field::to_bigint_vartime(field::canonical(field::mul(a, inverse)));
   ASSERT_EQ(product, x % kP == 0 ? 0 : 1) << std::hex << x;
 }
 

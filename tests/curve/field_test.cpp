@@ -27,12 +27,12 @@ std::vector<BigInt> operands() {
   return values;
 }
 
-BigInt value(const field::Fe& a) { return field::to_bigint(a); }
+BigInt value(const field::Fe& a) { return field::to_bigint_vartime(a); }
 
 TEST(Field, ArithmeticAgreesWithExactIntegers) {
   const std::vector<BigInt> values = operands();
   for (const BigInt& x : values) {
-    const field::Fe a = field::from_bigint(x);
+    const field::Fe a = field::from_bigint_vartime(x);
     ASSERT_EQ(value(a), x);
     EXPECT_EQ(value(field::canonical(a)), modulus(x, kP)) << x;
     EXPECT_EQ(value(field::sqr(a)) % kP, modulus(x * x, kP)) << x;
@@ -43,7 +43,7 @@ TEST(Field, ArithmeticAgreesWithExactIntegers) {
     const BigInt inverse = value(field::invert_vartime(a));
     EXPECT_EQ(modulus(inverse * x, kP), modulus(x, kP) == 0 ? 0 : 1) << x;
     for (const BigInt& y : values) {
-      const field::Fe b = field::from_bigint(y);
+      const field::Fe b = field::from_bigint_vartime(y);
       const BigInt sum = value(field::add(a, b));
       const BigInt difference = value(field::sub(a, b));
       const BigInt product = value(field::mul(a, b));
@@ -59,12 +59,12 @@ TEST(Field, ArithmeticAgreesWithExactIntegers) {
 }
 
 TEST(Field, ZeroTestsLookAtTheReducedValue) {
-  for (const BigInt& x : std::vector<BigInt>{0, kP}) EXPECT_EQ(field::is_zero_mask(field::from_bigint(x)), ~0ULL) << x;
+  for (const BigInt& x : std::vector<BigInt>{0, kP}) EXPECT_EQ(field::is_zero_mask(field::from_bigint_vartime(x)), ~0ULL) << x;
   for (const BigInt& x : std::vector<BigInt>{1, kP - 1, kP + 1, pow2(512) - 1})
-    EXPECT_EQ(field::is_zero_mask(field::from_bigint(x)), 0ULL) << x;
+    EXPECT_EQ(field::is_zero_mask(field::from_bigint_vartime(x)), 0ULL) << x;
   // p - p computed from unreduced operands, and p + 0.
-  EXPECT_NE(field::is_zero_mask(field::sub(field::from_bigint(kP), field::zero())), 0ULL);
-  EXPECT_NE(field::is_zero_mask(field::sub(field::from_bigint(kP + 5), field::from_bigint(5))), 0ULL);
+  EXPECT_NE(field::is_zero_mask(field::sub(field::from_bigint_vartime(kP), field::zero())), 0ULL);
+  EXPECT_NE(field::is_zero_mask(field::sub(field::from_bigint_vartime(kP + 5), field::from_bigint_vartime(5))), 0ULL);
 }
 
 TEST(Field, CarriesOutOfTheTopLimbFoldBack) {
@@ -73,7 +73,7 @@ TEST(Field, CarriesOutOfTheTopLimbFoldBack) {
       {pow2(512) - 1, pow2(512) - 1}, {pow2(512) - 1, 1}, {kP, 569}, {pow2(512) - 570, 570},
       {pow2(511), pow2(511)}, {0, pow2(512) - 1}};
   for (const auto& [x, y] : pairs) {
-    const field::Fe a = field::from_bigint(x), b = field::from_bigint(y);
+    const field::Fe a = field::from_bigint_vartime(x), b = field::from_bigint_vartime(y);
     EXPECT_EQ(value(field::add(a, b)) % kP, modulus(x + y, kP));
     EXPECT_EQ(value(field::sub(b, a)) % kP, modulus(y - x, kP));
     EXPECT_EQ(value(field::mul(a, b)) % kP, modulus(x * y, kP));

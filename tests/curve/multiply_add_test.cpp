@@ -1,4 +1,4 @@
-// Verification's interleaved multiplication, through EllipticCurve::multiply_add,
+// Verification's interleaved multiplication, through EllipticCurve::multiply_add_vartime,
 // against the affine reference law.
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST_F(MultiplyAddTest, AdversarialKeysMeetDoublingsAndInfinity) {
       {u + q, u, g},                          {pow2(512) - 1, pow2(512) - 1, g},
   };
   for (const auto& [z1, z2, vk] : cases) expect_multiply_add_reference(z1, z2, vk);
-  EXPECT_EQ(curve.multiply_add(u, u, minus_g), std::nullopt);
-  EXPECT_EQ(curve.multiply_add(u, u, g), curve.reference_multiply(2 * u, g));
+  EXPECT_EQ(curve.multiply_add_vartime(u, u, minus_g), std::nullopt);
+  EXPECT_EQ(curve.multiply_add_vartime(u, u, g), curve.reference_multiply_vartime(2 * u, g));
 }
 
 }  // namespace

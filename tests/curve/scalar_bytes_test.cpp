@@ -59,7 +59,7 @@ bool is_all_ones(scalar::u64 mask) { return mask == ~scalar::u64{0}; }
 void expect_reduces(const Bytes& bytes, const std::string& label) {
   const BigInt k = from_bytes(bytes);
   const scalar::ReducedScalar r = reduced(bytes);
-  EXPECT_EQ(scalar::to_bigint(r.value), k % q()) << label;
+  EXPECT_EQ(scalar::to_bigint_vartime(r.value), k % q()) << label;
   const bool absent = gives_no_point(k);
   EXPECT_EQ(r.absent_mask, absent ? ~scalar::u64{0} : 0) << label;
 }
@@ -124,7 +124,7 @@ TEST(ReduceBeBytes, LeadingZeroBytesChangeNothing) {
       Bytes padded(zeros, 0);
       padded.insert(padded.end(), shortest.begin(), shortest.end());
       const scalar::ReducedScalar r = reduced(padded);
-      EXPECT_EQ(scalar::to_bigint(r.value), scalar::to_bigint(expected.value)) << zeros << " zeros, " << k;
+      EXPECT_EQ(scalar::to_bigint_vartime(r.value), scalar::to_bigint_vartime(expected.value)) << zeros << " zeros, " << k;
       EXPECT_EQ(r.absent_mask, expected.absent_mask) << zeros << " zeros, " << k;
       expect_reduces(padded, std::to_string(zeros) + " zeros");
     }
@@ -133,8 +133,8 @@ TEST(ReduceBeBytes, LeadingZeroBytesChangeNothing) {
   const Bytes key = to_bytes(rng.get_z_bits(512), 64);
   Bytes long_key(36, 0);
   long_key.insert(long_key.end(), key.begin(), key.end());
-  EXPECT_EQ(scalar::to_bigint(reduced(long_key).value),
-            scalar::to_bigint(reduced(key).value));
+  EXPECT_EQ(scalar::to_bigint_vartime(reduced(long_key).value),
+            scalar::to_bigint_vartime(reduced(key).value));
 }
 
 TEST(ReduceBeBytes, LongRandomKeys) {
@@ -144,7 +144,7 @@ TEST(ReduceBeBytes, LongRandomKeys) {
     const Bytes bytes = to_bytes(rng.get_z_bits(8 * length), length);
     const BigInt k = from_bytes(bytes);
     const scalar::ReducedScalar r = reduced(bytes);
-    EXPECT_EQ(scalar::to_bigint(r.value), k % q()) << length;
+    EXPECT_EQ(scalar::to_bigint_vartime(r.value), k % q()) << length;
     EXPECT_EQ(r.absent_mask, 0u) << length;
   }
 }
@@ -163,10 +163,10 @@ TEST(ReduceBeBytes, AgreesWithTheAffineChain) {
   for (const Bytes& bytes : keys) {
     const BigInt k = from_bytes(bytes);
     const scalar::ReducedScalar r = reduced(bytes);
-    const std::optional<Point> expected = curve.reference_multiply(k, curve.g);
+    const std::optional<Point> expected = curve.reference_multiply_vartime(k, curve.g);
     ASSERT_EQ(is_all_ones(r.absent_mask), !expected.has_value()) << k.get_str(16);
     if (expected) {
-      EXPECT_EQ(curve.multiply(scalar::to_bigint(r.value), curve.g), expected) << k.get_str(16);
+      EXPECT_EQ(curve.multiply(scalar::to_bigint_vartime(r.value), curve.g), expected) << k.get_str(16);
     }
   }
 }
@@ -182,7 +182,7 @@ TEST(ScalarBytes, SixtyFourBytesBothWays) {
     std::copy(expected.begin(), expected.end(), bytes.begin());
     scalar::Scalar s;
     scalar::from_be_bytes(bytes, s);
-    EXPECT_EQ(scalar::to_bigint(s), k);
+    EXPECT_EQ(scalar::to_bigint_vartime(s), k);
     std::array<std::uint8_t, 64> written{};
     scalar::to_be_bytes(s, written);
     EXPECT_EQ(Bytes(written.begin(), written.end()), expected) << k.get_str(16);
@@ -198,7 +198,7 @@ TEST(ScalarBytes, NonceRange) {
                         {pow2(511), true}, {pow2(512) - 1, false}, {q() - pow2(256), true},
                         {q() + pow2(200), false}};
   for (const Case& c : cases) {
-    const scalar::u64 mask = scalar::is_nonzero_below_q_mask(scalar::from_bigint(c.k));
+    const scalar::u64 mask = scalar::is_nonzero_below_q_mask(scalar::from_bigint_vartime(c.k));
     EXPECT_EQ(mask, c.kept ? ~scalar::u64{0} : 0) << c.k.get_str(16);
   }
 }

@@ -19,10 +19,10 @@ const BigInt& q() {
 }
 
 TEST(ScalarModQ, ConstantsAgainstGmp) {
-  EXPECT_EQ(scalar::to_bigint(scalar::kQ), q());
+  EXPECT_EQ(scalar::to_bigint_vartime(scalar::kQ), q());
   const BigInt low = q() % pow2(64);
   EXPECT_EQ((low * BigInt(std::to_string(scalar::montgomery::kMinusQInverse))) % pow2(64), pow2(64) - 1);
-  EXPECT_EQ(scalar::to_bigint(scalar::montgomery::kTwoTo1024ModQ), pow2(1024) % q());
+  EXPECT_EQ(scalar::to_bigint_vartime(scalar::montgomery::kTwoTo1024ModQ), pow2(1024) % q());
 }
 
 std::vector<BigInt> operands_below_q() {
@@ -35,13 +35,13 @@ std::vector<BigInt> operands_below_q() {
 
 scalar::Scalar product(const BigInt& a, const BigInt& b) {
   scalar::Scalar out;
-  scalar::mul_mod_q(scalar::from_bigint(a), scalar::from_bigint(b), out);
+  scalar::mul_mod_q(scalar::from_bigint_vartime(a), scalar::from_bigint_vartime(b), out);
   return out;
 }
 
 scalar::Scalar sum(const BigInt& a, const BigInt& b) {
   scalar::Scalar out;
-  scalar::add_mod_q(scalar::from_bigint(a), scalar::from_bigint(b), out);
+  scalar::add_mod_q(scalar::from_bigint_vartime(a), scalar::from_bigint_vartime(b), out);
   return out;
 }
 
@@ -52,14 +52,14 @@ TEST(ScalarModQ, ProductsAgainstGmp) {
   values.push_back(pow2(512) - 1);
   for (const BigInt& a : values)
     for (const BigInt& b : values)
-      EXPECT_EQ(scalar::to_bigint(product(a, b)), a * b % q()) << a.get_str(16) << " * " << b.get_str(16);
+      EXPECT_EQ(scalar::to_bigint_vartime(product(a, b)), a * b % q()) << a.get_str(16) << " * " << b.get_str(16);
 }
 
 TEST(ScalarModQ, SumsAgainstGmp) {
   const std::vector<BigInt> values = operands_below_q();
   for (const BigInt& a : values)
     for (const BigInt& b : values)
-      EXPECT_EQ(scalar::to_bigint(sum(a, b)), (a + b) % q()) << a.get_str(16) << " + " << b.get_str(16);
+      EXPECT_EQ(scalar::to_bigint_vartime(sum(a, b)), (a + b) % q()) << a.get_str(16) << " + " << b.get_str(16);
 }
 
 // The output may be either operand: the result is written only when complete.
@@ -67,15 +67,15 @@ TEST(ScalarModQ, ResultsInPlaceOfAnOperand) {
   const std::vector<BigInt> values = operands_below_q();
   for (const BigInt& a : values) {
     const BigInt b = values[values.size() / 2];
-    scalar::Scalar x = scalar::from_bigint(a), y = scalar::from_bigint(b);
+    scalar::Scalar x = scalar::from_bigint_vartime(a), y = scalar::from_bigint_vartime(b);
     scalar::mul_mod_q(x, y, x);
-    EXPECT_EQ(scalar::to_bigint(x), a * b % q());
-    scalar::mul_mod_q(scalar::from_bigint(b), y, y);
-    EXPECT_EQ(scalar::to_bigint(y), b * b % q());
-    x = scalar::from_bigint(a);
-    y = scalar::from_bigint(b);
+    EXPECT_EQ(scalar::to_bigint_vartime(x), a * b % q());
+    scalar::mul_mod_q(scalar::from_bigint_vartime(b), y, y);
+    EXPECT_EQ(scalar::to_bigint_vartime(y), b * b % q());
+    x = scalar::from_bigint_vartime(a);
+    y = scalar::from_bigint_vartime(b);
     scalar::add_mod_q(x, y, y);
-    EXPECT_EQ(scalar::to_bigint(y), (a + b) % q());
+    EXPECT_EQ(scalar::to_bigint_vartime(y), (a + b) % q());
   }
 }
 
@@ -87,7 +87,7 @@ TEST(ScalarModQ, SigningEquation) {
                  e = rng.get_z_range(q());
     scalar::Scalar s;
     scalar::add_mod_q(product(r, d), product(k, e), s);
-    EXPECT_EQ(scalar::to_bigint(s), (r * d + k * e) % q());
+    EXPECT_EQ(scalar::to_bigint_vartime(s), (r * d + k * e) % q());
   }
 }
 

@@ -75,7 +75,7 @@ std::vector<Transition> transitions() {
 
 TEST(Signed62, ConstantsAreThoseOfTheModulus) {
   EXPECT_EQ(value(field::kModulus62), kP);
-  EXPECT_EQ(from_u64(field::kModulusInverse62), inverse_mod(kP, pow2(62)));
+  EXPECT_EQ(from_u64(field::kModulusInverse62), inverse_mod_vartime(kP, pow2(62)));
 }
 
 TEST(Signed62, ConversionsKeepTheValue) {
@@ -84,7 +84,7 @@ TEST(Signed62, ConversionsKeepTheValue) {
   rng.seed(4);
   for (int i = 0; i < 50; ++i) values.push_back(rng.get_z_bits(512));
   for (const BigInt& x : values) {
-    const Signed62 s = field::to_signed62(field::from_bigint(x));
+    const Signed62 s = field::to_signed62(field::from_bigint_vartime(x));
     EXPECT_EQ(value(s), x);
     expect_limbs_in_range(s);
   }
@@ -98,14 +98,14 @@ TEST(Signed62, NormaliseCoversTheWholeInputRange) {
   for (const BigInt& d : values) {
     for (std::int64_t sign : {std::int64_t{1}, std::int64_t{0}, std::int64_t{-1}, INT64_MIN, INT64_MAX}) {
       const BigInt expected = modulus(sign < 0 ? -d : d, kP);
-      EXPECT_EQ(field::to_bigint(field::normalise_mod_p(from_value(d), sign)), expected) << d << ", sign " << sign;
+      EXPECT_EQ(field::to_bigint_vartime(field::normalise_mod_p(from_value(d), sign)), expected) << d << ", sign " << sign;
     }
   }
 }
 
 // The extremes of the input range under the largest matrices must stay in range.
 TEST(Signed62, ModularTransformStaysInRange) {
-  const BigInt inverse62 = inverse_mod(pow2(62), kP);
+  const BigInt inverse62 = inverse_mod_vartime(pow2(62), kP);
   std::vector<BigInt> values = {-2 * kP + 1, -kP, -1, 0, 1, kP - 1};
   gmp_randclass rng(gmp_randinit_mt);
   rng.seed(8);

@@ -17,19 +17,19 @@ TEST(TableSelect, EveryDigitReadsItsEntry) {
   for (int count : {8, 16, 32, 64}) {
     std::vector<jacobian::Affine> row;
     for (int j = 0; j < count; ++j)
-      row.push_back(jacobian::from_point(*curve.reference_multiply(2 * j + 1, curve.g)));
+      row.push_back(jacobian::from_point_vartime(*curve.reference_multiply_vartime(2 * j + 1, curve.g)));
     for (int d = -(2 * count - 1); d <= 2 * count - 1; d += 2) {
-      const Point expected = *curve.reference_multiply(d > 0 ? BigInt(d) : curve.q + d, curve.g);
+      const Point expected = *curve.reference_multiply_vartime(d > 0 ? BigInt(d) : curve.q + d, curve.g);
       jacobian::Affine entry;
       fast::select_portable(row.data(), count, d, entry);
-      EXPECT_EQ(jacobian::to_point(entry), expected) << d;
+      EXPECT_EQ(jacobian::to_point_vartime(entry), expected) << d;
       if (fast::has_avx2()) {
         fast::select_avx2(row.data(), count, d, entry);
-        EXPECT_EQ(jacobian::to_point(entry), expected) << d;
+        EXPECT_EQ(jacobian::to_point_vartime(entry), expected) << d;
       }
       if (fast::has_avx512()) {
         fast::select_avx512(row.data(), count, d, entry);
-        EXPECT_EQ(jacobian::to_point(entry), expected) << d;
+        EXPECT_EQ(jacobian::to_point_vartime(entry), expected) << d;
       }
     }
   }

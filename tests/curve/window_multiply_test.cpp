@@ -17,14 +17,14 @@ TEST_F(WindowMultiplyTest, AgreesWithTheReferenceOnBreakingScalars) {
   for (const Point& P : {g, point_of(17)}) {
     for (const BigInt& k : breaking_scalars()) {
       scalar::Scalar odd;
-      scalar::reduce_once(scalar::from_bigint(k), odd);
+      scalar::reduce_once(scalar::from_bigint_vartime(k), odd);
       if (scalar::is_zero_mask(odd)) continue;
       scalar::make_odd(odd, odd);
       jacobian::Jacobian R;
-      fast::multiply_window(jacobian::from_point(P), odd, R);
+      fast::multiply_window(jacobian::from_point_vartime(P), odd, R);
       jacobian::Affine A;
       jacobian::to_affine_ct(R, A);
-      EXPECT_EQ(jacobian::to_point(A), curve.reference_multiply(modulus(k, q), P))
+      EXPECT_EQ(jacobian::to_point_vartime(A), curve.reference_multiply_vartime(modulus(k, q), P))
           << k.get_str(16);
     }
   }

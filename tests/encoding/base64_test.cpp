@@ -143,7 +143,7 @@ std::string kind_of(const Outcome& outcome) {
 }
 
 void expect_same_as_exact(const std::string& text) {
-  EXPECT_EQ(outcome_of(safe_decode, text), outcome_of(exact_decode, text))
+  EXPECT_EQ(outcome_of(safe_decode, text), outcome_of(exact_decode_vartime, text))
       << ::testing::PrintToString(text);
 }
 
@@ -183,7 +183,7 @@ TEST(Base64, MaskedDecoderAgreesWithTheExactOneOnRandomText) {
       text.back() = '=';
       if (pick(2) == 0) text[text.size() - 2] = '=';
     }
-    const Outcome exact = outcome_of(exact_decode, text);
+    const Outcome exact = outcome_of(exact_decode_vartime, text);
     ++kinds[kind_of(exact)];
     ASSERT_EQ(outcome_of(safe_decode, text), exact) << ::testing::PrintToString(text);
   }

@@ -40,8 +40,8 @@ void check_error(const std::string& text, const std::string& message) {
 
 void check_decode(const std::string& text) {
   const Outcome<Bytes> strict = capture([&] { return plain(safe_decode(text)); });
-  const Outcome<Bytes> exact = capture([&] { return exact_decode(text); });
-  require_same([&] { return "safe_decode against exact_decode of " + show(text); }, strict, exact);
+  const Outcome<Bytes> exact = capture([&] { return exact_decode_vartime(text); });
+  require_same([&] { return "safe_decode against exact_decode_vartime of " + show(text); }, strict, exact);
 
   const std::optional<Bytes> canonical = canonical_decode(text);
   require_same([&] { return "safe_decode against nettle of " + show(text); }, strict.value, canonical);

@@ -81,7 +81,7 @@ void check(const std::uint8_t* data, std::size_t size) {
   const Fe b = element(B);
   const auto args = [&] { return "(" + name(A) + ", " + name(B) + ")"; };
 
-  require(value_of(a) == A && field::to_bigint(a) == A && value_of(field::from_bigint(A)) == A,
+  require(value_of(a) == A && field::to_bigint_vartime(a) == A && value_of(field::from_bigint_vartime(A)) == A,
           [&] { return "conversions of " + name(A); });
   require_congruent([&] { return "add" + args(); }, field::add(a, b), A + B);
   require_congruent([&] { return "sub" + args(); }, field::sub(a, b), A - B);

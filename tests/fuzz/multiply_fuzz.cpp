@@ -1,6 +1,6 @@
 // The scalar multiplications against the reference affine chain: multiply,
 // multiply_secret (bytes of any length, leading zeros included) and
-// multiply_add against reference_multiply and add_point, on G and its
+// multiply_add_vartime against reference_multiply_vartime and add_point, on G and its
 // multiples and negatives, raw off-curve points, (0, 0), points with y = 0,
 // G with x + p, and valid points with one bit flipped; scalars raw, small,
 // near q, near 2^512 and near multiples of q beyond it. The single steps
@@ -114,8 +114,8 @@ void check_steps(const EllipticCurve& curve, const Point& P, unsigned small) {
                point_text(oracle::add(P, P)));
   require_same([&] { return "double_point(P) for P = " + *point_text(P); }, point_text(curve.double_point(P)),
                point_text(oracle::twice(P)));
-  require_same([&] { return call_text("reference_multiply", small, P); },
-               point_text(curve.reference_multiply(small, P)), point_text(oracle::multiply(small, P)));
+  require_same([&] { return call_text("reference_multiply_vartime", small, P); },
+               point_text(curve.reference_multiply_vartime(small, P)), point_text(oracle::multiply(small, P)));
 }
 
 void check(const std::uint8_t* data, std::size_t size) {
@@ -127,7 +127,7 @@ void check(const std::uint8_t* data, std::size_t size) {
   if (operation == 0) {
     const mpz_class k = read_scalar(in, 100);
     require_same([&] { return call_text("multiply", k, P); }, point_text(curve.multiply(k, P)),
-                 point_text(curve.reference_multiply(k, P)));
+                 point_text(curve.reference_multiply_vartime(k, P)));
   } else if (operation == 1) {
     const std::size_t zeros = in.byte();
     const mpz_class k = read_scalar(in, 300);
@@ -137,15 +137,17 @@ void check(const std::uint8_t* data, std::size_t size) {
         secret ? std::optional<Bytes>(Bytes(secret->begin(), secret->end())) : std::nullopt;
     require_same(
         [&] { return call_text("multiply_secret", k, P) + " with " + std::to_string(zeros) + " leading zero bytes"; },
-        actual, written(curve.reference_multiply(k, P)));
+        actual, written(curve.reference_multiply_vartime(k, P)));
   } else {
     const mpz_class z1 = read_scalar(in, 100);
     const mpz_class z2 = read_scalar(in, 100);
-    const std::optional<Point> c1 = curve.reference_multiply(z1, curve.g);
-    const std::optional<Point> c2 = c1 ? curve.reference_multiply(z2, P) : std::nullopt;
+    const std::optional<Point> c1 = curve.reference_multiply_vartime(z1, curve.g);
+    const std::optional<Point> c2 = c1 ? curve.reference_multiply_vartime(z2, P) : std::nullopt;
     const std::optional<Point> expected = c2 ? curve.add_point(*c1, *c2) : std::nullopt;
-    require_same([&] { return "multiply_add(" + z1.get_str(16) + ", " + z2.get_str(16) + ", " + *point_text(P) + ")"; },
-                 point_text(curve.multiply_add(z1, z2, P)), point_text(expected));
+    require_same([&] {
+                   return "multiply_add_vartime(" + z1.get_str(16) + ", " + z2.get_str(16) + ", " + *point_text(P) + ")";
+                 },
+                 point_text(curve.multiply_add_vartime(z1, z2, P)), point_text(expected));
   }
 }
 

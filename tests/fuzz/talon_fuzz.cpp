@@ -43,10 +43,10 @@ Bytes textbook_ofb(const Bytes& data, Bytes reg, const CipherKey& key) {
 }
 
 std::string oracle_extract(const std::string& convert, const std::string& secret) {
-  const Bytes t = exact_decode(secret);
+  const Bytes t = exact_decode_vartime(secret);
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
-  const std::optional<Point> shared = curve.reference_multiply(int_from_bytes(t), app_public_key());
-  const Bytes ciphertext = exact_decode(convert);
+  const std::optional<Point> shared = curve.reference_multiply_vartime(int_from_bytes(t), app_public_key());
+  const Bytes ciphertext = exact_decode_vartime(convert);
   if (!shared) return {};
   CipherKey key;
   const Bytes x = int_to_bytes(shared->x);

@@ -84,6 +84,40 @@ TEST_P(Streebog512Test, MatchesNettleOnLongMessages) {
 // Updates split anywhere (empty ones, within a block, across blocks) give the
 // one-shot hash, and finishing midway neither changes the state nor depends
 // on how the prefix was split.
+// Two blocks whose sum, the checksum, carries into a word whose own sum is
+// all ones: the carry must go on to the next word. Each case gives word 0 and
+// word w of both blocks (words read least significant byte first); word 0
+// overflows, words between 0 and w sum to all ones, the rest are filler.
+TEST_P(Streebog512Test, ChecksumCarriesThroughAWordOfAllOnes) {
+  constexpr std::uint64_t kOnes = ~std::uint64_t{0};
+  struct Case {
+    std::uint64_t first, second;  // word w of the two blocks
+    int w;
+  };
+  const Case cases[] = {
+      {0x0123456789abcdef, ~std::uint64_t{0x0123456789abcdef}, 1},
+      {0, kOnes, 1},
+      {kOnes, 0, 1},
+      {0x8000000000000000, kOnes, 1},  // the carry comes from the word sum itself
+      {0x5555555555555555, 0xaaaaaaaaaaaaaaaa, 7},  // ones from word 1 to the top
+  };
+  for (const Case& c : cases) {
+    Bytes message(129, 0x5a);
+    const auto put = [&](int block, int word, std::uint64_t value) {
+      for (int i = 0; i < 8; ++i) message[64 * block + 8 * word + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put(0, 0, kOnes);
+    put(1, 0, 3);
+    for (int word = 1; word < c.w; ++word) {
+      put(0, word, 0x1111111111111111 * word);
+      put(1, word, ~(0x1111111111111111 * word));
+    }
+    put(0, c.w, c.first);
+    put(1, c.w, c.second);
+    EXPECT_EQ(hash(message), nettle_hash(message)) << std::hex << c.first << " + " << c.second << " in word " << c.w;
+  }
+}
+
 TEST_P(Streebog512Test, AnyChunkingGivesTheOneShotHash) {
   std::mt19937_64 rng(3);
   for (int trial = 0; trial < 300; ++trial) {

@@ -87,7 +87,7 @@ std::vector<Bytes> scalars(const EllipticCurve& curve) {
 
 void check_key(const EllipticCurve& curve, const Bytes& key, const std::string& convert) {
   const Point app_key = app_public_key();
-  const std::optional<Point> expected_vk = curve.reference_multiply(vec2bigint(key), curve.g);
+  const std::optional<Point> expected_vk = curve.reference_multiply_vartime(vec2bigint(key), curve.g);
 
   SecretBytes secret(key.begin(), key.end());
   mark_secret(secret);
@@ -116,7 +116,7 @@ void check_key(const EllipticCurve& curve, const Bytes& key, const std::string& 
   SecretString payload = extract_digital_convert(convert, "", talon_secret);
   mark_public(payload);
   std::string expected;
-  if (const std::optional<Point> shared = curve.reference_multiply(vec2bigint(key), app_key)) {
+  if (const std::optional<Point> shared = curve.reference_multiply_vartime(vec2bigint(key), app_key)) {
     const Bytes x = bigint2vec(shared->x);
     const SecretString text = safe_encode(extract_signing_key(safe_decode(convert), gamma(),
                                                               std::span(x.data(), 32)));

@@ -92,7 +92,7 @@ TEST_F(SignatureTest, EmptySigningKeyStillSigns) {
 TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
   const BigInt d = vec2bigint(signing_key);
   const BigInt e = modulus(vec2bigint(hash), curve.q);
-  const BigInt e_inverse = inverse_mod(e, curve.q);
+  const BigInt e_inverse = inverse_mod_vartime(e, curve.q);
   constexpr int kCount = 256;
   const BigInt top_sixteenth = testing::pow2(508);
   int high = 0;
@@ -121,6 +121,49 @@ TEST_F(SignatureTest, NonceIsUniformOverTheWholeRange) {
   // 8192 uniform bytes in each half hold no 255 with probability below 1e-13.
   EXPECT_GT(upper_255, 0);
   EXPECT_GT(lower_255, 0);
+}
+
+// A point whose x lies in [q, p): x = q + j or p - j for the first such j.
+std::optional<Point> point_with_x_at_least_q(const EllipticCurve& curve, bool from_q) {
+  const BigInt root_exponent = (curve.p + 1) / 4;  // p = 3 mod 4
+  for (int j = 1; j < 1000; ++j) {
+    const BigInt x = from_q ? BigInt(curve.q + j) : BigInt(curve.p - j);
+    const BigInt rhs = modulus(x * x * x + curve.a * x + curve.b, curve.p);
+    BigInt y;
+    mpz_powm(y.get_mpz_t(), rhs.get_mpz_t(), root_exponent.get_mpz_t(), curve.p.get_mpz_t());
+    if (modulus(y * y, curve.p) == rhs) return Point{x, y};
+  }
+  return std::nullopt;
+}
+
+// r is x(C) mod q: a check point C with q <= x(C) < p verifies only once x(C)
+// is reduced, and its unreduced x is no valid r. Each verifying key is built
+// backwards from C, hash and signature: vk = (C - z1*g) / z2.
+TEST_F(SignatureTest, CheckPointWithXAboveQVerifiesThroughTheReducedX) {
+  const BigInt e = modulus(vec2bigint(hash), curve.q);
+  const BigInt e_inverse = inverse_mod_vartime(e, curve.q);
+  const BigInt s = testing::pow2(400) + 12345;
+  for (const bool from_q : {true, false}) {
+    const std::optional<Point> c = point_with_x_at_least_q(curve, from_q);
+    ASSERT_TRUE(c);
+    ASSERT_GE(c->x, curve.q);
+    const BigInt r = c->x - curve.q;
+    const BigInt z1 = modulus(s * e_inverse, curve.q);
+    const BigInt z2 = modulus(-r * e_inverse, curve.q);
+    const Point z1g = *curve.reference_multiply_vartime(z1, curve.g);
+    const Point z2vk = *curve.add_point(*c, Point{z1g.x, modulus(-z1g.y, curve.p)});
+    const Point vk = *curve.reference_multiply_vartime(inverse_mod_vartime(z2, curve.q), z2vk);
+    ASSERT_EQ(curve.add_point(z1g, *curve.reference_multiply_vartime(z2, vk)), c);
+
+    const Bytes s_bytes = bigint2vec(s);
+    Bytes signature = bigint2vec(r);
+    signature.insert(signature.end(), s_bytes.begin(), s_bytes.end());
+    EXPECT_TRUE(verify(hash, signature, point2vec(vk))) << "x(C) = " << c->x.get_str(16);
+    // x(C) itself gives the same z2, hence the same C, but is not x(C) mod q.
+    Bytes unreduced = bigint2vec(c->x);
+    unreduced.insert(unreduced.end(), s_bytes.begin(), s_bytes.end());
+    EXPECT_FALSE(verify(hash, unreduced, point2vec(vk))) << "x(C) = " << c->x.get_str(16);
+  }
 }
 
 TEST_F(SignatureTest, OddSignaturesGiveFalseOrAbortInStepOrder) {
