@@ -118,7 +118,8 @@ FRAME = re.compile(r"^\s*#\d+ 0x[0-9a-f]+ +\((.+)\+0x[0-9a-f]+\)$")
 
 
 def leak_checker_env():
-    """The sanitizer run already preloads AddressSanitizer, whose leak checker is off there."""
+    """A leak checker for the child: LeakSanitizer preloaded or, in the sanitizer
+    run, which preloads AddressSanitizer with leak checking off, AddressSanitizer's own."""
     options = "symbolize=0:fast_unwind_on_malloc=0"
     if "libasan" in os.environ.get("LD_PRELOAD", ""):
         return {"ASAN_OPTIONS": "detect_leaks=1:" + options}
