@@ -11,7 +11,7 @@ packages=(
   clang-16 libclang-rt-16-dev
   libgmp-dev nettle-dev
   libgtest-dev libbenchmark-dev valgrind
-  python3 python3-dev python3-pytest
+  python3 python3-dev python3-pytest liblsan0
 )
 if [[ "${1:-}" == "--if-missing" ]]; then
   installed=$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -c '^install ok installed$' || true)

@@ -13,8 +13,11 @@ namespace tolvern::binding {
 namespace {
 
 // One declaration per module function, in registration order. Secrets
-// arrive in wiping containers: the secret argument kinds.
-const PyMethodDef kMethods[] = {
+// arrive in wiping containers: the secret argument kinds. The functions refer
+// to their rows for as long as they live, so the rows live as long as the
+// library; the interpreter takes them by non-const pointer, hence no const.
+// Not constinit: a function pointer cast is no constant expression.
+PyMethodDef kMethods[] = {
     method_definition<"digest", &_digest, ByteArgument<"data">>(),
     method_definition<"digest_init", &digest_init>(),
     method_definition<"digest_update", &digest_update, ByteArgument<"bytes">>(),
@@ -43,6 +46,6 @@ const PyMethodDef kMethods[] = {
 
 }  // namespace
 
-std::span<const PyMethodDef> method_table() { return kMethods; }
+std::span<PyMethodDef> method_table() { return kMethods; }
 
 }  // namespace tolvern::binding

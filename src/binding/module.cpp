@@ -4,7 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
+#include <utility>
 
 #include "binding/conversions.hpp"
 #include "binding/entry.hpp"
@@ -40,14 +40,11 @@ PyRef all_list(PyObject* module) {
   return all;
 }
 
-void add_function(PyObject* module, const PyMethodDef& row) {
+void add_function(PyObject* module, PyMethodDef& row) {
   PyRef module_name = PyRef::steal(PyModule_GetNameObject(module));
   if (!module_name) throw taken_error();
-  // The function refers to its definition for the rest of the process.
-  auto definition = std::make_unique<PyMethodDef>(row);
-  PyRef function = PyRef::steal(PyCMethod_New(definition.get(), module, module_name.get(), nullptr));
+  PyRef function = PyRef::steal(PyCMethod_New(&row, module, module_name.get(), nullptr));
   if (!function) throw taken_error();
-  definition.release();
   module_name = PyRef();
 
   PyRef name = PyRef::steal(PyObject_GetAttrString(function.get(), "__name__"));
@@ -66,7 +63,7 @@ void add_function(PyObject* module, const PyMethodDef& row) {
 
 // The module body: the 17 functions in table order, nothing else.
 void tolvern(PyObject* module) {
-  for (const PyMethodDef& row : binding::method_table()) add_function(module, row);
+  for (PyMethodDef& row : binding::method_table()) add_function(module, row);
 }
 
 namespace {

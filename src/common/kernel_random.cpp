@@ -30,16 +30,19 @@ std::atomic<bool> g_pool_ready{false};
 // Closed on every way out, the aborting ones included.
 class Descriptor {
  public:
+  // Holds nothing, errno telling why, when the path cannot be opened.
   explicit Descriptor(const char* path) {
     do {
       fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) fail_with_errno();
   }
-  ~Descriptor() { ::close(fd_); }
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
 
+  bool is_open() const { return fd_ >= 0; }
   int get() const { return fd_; }
 
  private:
@@ -63,10 +66,18 @@ bool fill_from_getrandom(std::uint8_t* out, std::size_t count) {
 }
 
 // /dev/urandom serves bytes before the pool is seeded; /dev/random turns
-// readable only once it is.
+// readable only once it is. Where there is no /dev/random at all (minimal
+// containers) there is nothing to wait on, and /dev/urandom serves as it does
+// every other reader there. A /dev/random that exists but cannot be opened
+// (EACCES and the like) still aborts: skipping the wait would drop the
+// seeding guarantee without a word.
 void wait_for_pool() {
   if (g_pool_ready.load(std::memory_order_acquire)) return;
   const Descriptor random("/dev/random");
+  if (!random.is_open()) {
+    if (errno == ENOENT) return;
+    fail_with_errno();
+  }
   pollfd ready{random.get(), POLLIN, 0};
   while (::poll(&ready, 1, -1) < 0) {
     if (errno != EINTR) fail_with_errno();
@@ -77,6 +88,7 @@ void wait_for_pool() {
 void fill_from_device(std::uint8_t* out, std::size_t count) {
   wait_for_pool();
   const Descriptor urandom("/dev/urandom");
+  if (!urandom.is_open()) fail_with_errno();
   std::size_t done = 0;
   while (done < count) {
     const ssize_t got = ::read(urandom.get(), out + done, count - done);

@@ -1,5 +1,7 @@
 #include "curve/comb_cache.hpp"
 
+#include <utility>
+
 #include "curve/base_point.hpp"
 #include "curve/ec.hpp"
 
@@ -12,9 +14,12 @@ std::shared_ptr<const CombTable> CombCache::find_or_build_vartime(const Point& P
   if (used_ == tables_.size()) return nullptr;
   for (const Point& seen : seen_) {
     if (seen == P) {
-      Slot& slot = tables_[used_++];
+      // The slot counts as taken only once its table is there.
+      std::shared_ptr<const CombTable> table = build_(A);
+      Slot& slot = tables_[used_];
       slot.key = P;
-      slot.table = build_comb_vartime(A);
+      slot.table = std::move(table);
+      ++used_;
       return slot.table;
     }
   }

@@ -18,8 +18,14 @@ namespace tolvern::fast {
 
 class CombCache {
  public:
+  using Builder = std::shared_ptr<const CombTable> (*)(const jacobian::Affine&);
+
+  // Tests give a builder that fails.
+  explicit CombCache(Builder build = build_comb_vartime) : build_(build) {}
+
   // P's table (A is P in affine form) if it has one; else, while a slot is
   // free, one built now if P is among the last eight points seen; else null.
+  // A build that throws (std::bad_alloc) leaves the slot free for a later call.
   std::shared_ptr<const CombTable> find_or_build_vartime(const Point& P, const jacobian::Affine& A);
 
  private:
@@ -27,6 +33,7 @@ class CombCache {
     Point key;
     std::shared_ptr<const CombTable> table;
   };
+  Builder build_;
   std::mutex mutex_;
   std::array<Slot, 2> tables_;
   std::array<Point, 8> seen_;  // (0, 0) when empty: never a valid point

@@ -1,5 +1,8 @@
 """Every function, with good and bad arguments, releases all it takes."""
+import ctypes.util
 import gc
+import os
+import re
 import sys
 
 import pytest
@@ -93,3 +96,56 @@ def test_no_reference_leaks(capfd):
     capfd.readouterr()  # the reports of the aborted calls
     # One object kept per round by any call would show as at least `rounds` blocks.
     assert grown < rounds // 4, f"{grown} blocks more after {rounds} rounds"
+
+
+# In a child, so that the leak checker sees one import and one round of calls
+# and nothing else of the test run. All of the interpreter's objects go through
+# malloc: LeakSanitizer neither tracks nor scans pymalloc's arenas, so blocks
+# held only from objects there would look lost.
+LEAK_CHILD = f"""
+import sys
+sys.path.insert(0, {os.path.dirname(os.path.abspath(__file__))!r})
+import tolvern as t
+from test_leaks import exercise
+exercise(t.make_keypair(), t.make_talon())
+maps = open("/proc/self/maps").read()
+print("checked" if "liblsan" in maps or "libasan" in maps else "unchecked")
+"""
+
+# The allocator and the C and C++ runtimes, between an allocation and whoever asked for it.
+RUNTIMES = ("liblsan", "libasan", "libubsan", "libstdc++", "libc.so", "libgcc_s")
+FRAME = re.compile(r"^\s*#\d+ 0x[0-9a-f]+ +\((.+)\+0x[0-9a-f]+\)$")
+
+
+def leak_checker_env():
+    """A leak checker for the child: LeakSanitizer preloaded or, in the sanitizer
+    run, which preloads AddressSanitizer with leak checking off, AddressSanitizer's own."""
+    options = "symbolize=0:fast_unwind_on_malloc=0"
+    if "libasan" in os.environ.get("LD_PRELOAD", ""):
+        return {"ASAN_OPTIONS": "detect_leaks=1:" + options}
+    runtime = ctypes.util.find_library("lsan")
+    if runtime is None:
+        pytest.skip("no LeakSanitizer runtime (liblsan) to preload")
+    return {"LD_PRELOAD": runtime, "LSAN_OPTIONS": options}
+
+
+def leaks_of(module_file, report):
+    """The leak reports of blocks the module itself asked for: the first frame
+    past the allocator and the runtimes lies in the module. The interpreter's
+    own leftovers at exit (3.13 keeps its interned strings) are not the module's."""
+    ours = []
+    for block in re.split(r"\n(?=(?:Direct|Indirect) leak of )", report)[1:]:
+        for line in block.splitlines()[1:]:
+            frame = FRAME.match(line)
+            if frame and not os.path.basename(frame.group(1)).startswith(RUNTIMES):
+                if os.path.realpath(frame.group(1)) == os.path.realpath(module_file):
+                    ours.append(block)
+                break
+    return ours
+
+
+def test_nothing_is_left_unreleased_at_exit(run_python):
+    result = run_python(LEAK_CHILD, PYTHONMALLOC="malloc", **leak_checker_env())
+    assert result.stdout.strip() == "checked", result.stdout + result.stderr
+    ours = leaks_of(t.__file__, result.stderr)
+    assert not ours, "\n".join(ours)

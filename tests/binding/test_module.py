@@ -38,6 +38,7 @@ def test_function_attributes(name):
     function = getattr(tolvern, name)
     assert type(function) is types.BuiltinFunctionType
     assert function.__name__ == name
+    assert repr(function) == f"<built-in function {name}>"
     assert function.__self__ is tolvern
     assert function.__module__ == "tolvern"
     assert function.__text_signature__ == SIGNATURES[name]

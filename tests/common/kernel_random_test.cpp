@@ -78,6 +78,7 @@ std::string case_name(const ::testing::TestParamInfo<Restricted>& info) { return
 
 // getrandom refused as old kernels and container profiles refuse it, or
 // answering 0: the bytes come from the device instead, and nothing stays open.
+// A system without /dev/random (minimal containers) has no pool to wait on.
 class FallbackTest : public KernelRandomRestrictedTest {};
 
 TEST_P(FallbackTest, BytesStillCome) {
@@ -96,12 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
     GetrandomUnavailable, FallbackTest,
     ::testing::Values(Restricted{"Enosys", Restrictions{}.refuse_getrandom(ENOSYS), ""},
                       Restricted{"Eperm", Restrictions{}.refuse_getrandom(EPERM), ""},
-                      Restricted{"ReturnsZero", Restrictions{}.refuse_getrandom(0), ""}),
+                      Restricted{"ReturnsZero", Restrictions{}.refuse_getrandom(0), ""},
+                      Restricted{"NoDevRandom",
+                                 Restrictions{}.refuse_getrandom(ENOSYS).refuse_path("/dev/random", ENOENT),
+                                 ""}),
     case_name);
 
 // With the fallback failing too, the call aborts with the failure's text and
 // closes whatever it opened on the way; errors other than unavailability are
-// not papered over by the fallback.
+// not papered over by the fallback. A /dev/random that is there but withheld
+// is not taken for an absent one.
 class AbortTest : public KernelRandomRestrictedTest {};
 
 TEST_P(AbortTest, AbortsWithTheErrorAndLeavesNothingOpen) {
@@ -125,6 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
     NoSource, AbortTest,
     ::testing::Values(
         Restricted{"OpenRefused", Restrictions{}.refuse_getrandom(ENOSYS).refuse_open(EACCES),
+                   "could not initialize thread_rng: Permission denied"},
+        Restricted{"NoDevUrandom",
+                   Restrictions{}.refuse_getrandom(ENOSYS).refuse_path("/dev/urandom", ENOENT),
+                   "could not initialize thread_rng: No such file or directory"},
+        Restricted{"DevRandomWithheld",
+                   Restrictions{}.refuse_getrandom(ENOSYS).refuse_path("/dev/random", EACCES),
                    "could not initialize thread_rng: Permission denied"},
         Restricted{"PollRefused",
                    Restrictions{}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "curve/base_point.hpp"
 #include "curve/curve_fixture.hpp"
@@ -20,7 +21,10 @@ class CombCacheTest : public testing::CurveFixture {
  protected:
   CombCache cache;
 
-  Table ask(const Point& P) { return cache.find_or_build_vartime(P, jacobian::from_point_vartime(P)); }
+  Table ask(const Point& P) { return ask(cache, P); }
+  static Table ask(CombCache& from, const Point& P) {
+    return from.find_or_build_vartime(P, jacobian::from_point_vartime(P));
+  }
   // Row 0 of a table starts P, 3P; row 1 starts 128 P.
   void expect_table_of(const Table& table, const BigInt& k) const {
     ASSERT_NE(table, nullptr);
@@ -58,6 +62,30 @@ TEST_F(CombCacheTest, OnlyTheLastEightPointsSeenCount) {
   for (int k = 200; k < 208; ++k) EXPECT_EQ(ask(point_of(k)), nullptr) << k;
   EXPECT_EQ(ask(forgotten), nullptr);  // seen again only now
   expect_table_of(ask(forgotten), 6);
+}
+
+// As when the pages of a table are not to be had: the next builds throw.
+int g_builds_to_fail = 0;
+
+Table build_unless_failing(const jacobian::Affine& A) {
+  if (g_builds_to_fail > 0) {
+    --g_builds_to_fail;
+    throw std::bad_alloc();
+  }
+  return fast::build_comb_vartime(A);
+}
+
+TEST_F(CombCacheTest, AFailedBuildLeavesItsSlotFree) {
+  CombCache failing(build_unless_failing);
+  const Point first = point_of(5), second = point_of(6);
+  for (const Point& P : {first, second}) EXPECT_EQ(ask(failing, P), nullptr);
+  g_builds_to_fail = 1;
+  EXPECT_THROW(ask(failing, first), std::bad_alloc);
+  // Both slots are still to be had, and first is still among the points seen.
+  const Table first_table = ask(failing, first), second_table = ask(failing, second);
+  expect_table_of(first_table, 5);
+  expect_table_of(second_table, 6);
+  EXPECT_EQ(ask(failing, first), first_table);
 }
 
 TEST_F(CombCacheTest, GHasItsOwnTableFromTheFirstUse) {

@@ -92,16 +92,29 @@ TEST_F(NoRandomSource, DrawsAbortWithTheSourcesError) {
   }
 }
 
-// Where only getrandom is refused, /dev/urandom serves the draws.
+// Where only getrandom is refused, /dev/urandom serves all four draws, with or
+// without a /dev/random beside it.
 TEST_F(NoRandomSource, KeysAndSignaturesComeFromTheFallback) {
   const Bytes hash = _digest({5});
-  const ChildOutcome outcome = run_restricted(Restrictions{}.refuse_getrandom(EPERM), [&] {
-    const SecretBytes pair = _make_keypair();
-    const Bytes signing_key(pair.begin(), pair.begin() + 64), vk(pair.begin() + 64, pair.end());
-    return Bytes{static_cast<std::uint8_t>(verify(hash, _sign(hash, signing_key), vk))};
-  });
-  ASSERT_EQ(outcome.ending, Ending::returned) << describe(outcome);
-  EXPECT_EQ(outcome.output, Bytes{1});
+  struct Case {
+    const char* name;
+    Restrictions restrictions;
+  };
+  const Case cases[] = {
+      {"getrandom refused", Restrictions{}.refuse_getrandom(EPERM)},
+      {"no /dev/random either",
+       Restrictions{}.refuse_getrandom(ENOSYS).refuse_path("/dev/random", ENOENT)}};
+  for (const Case& c : cases) {
+    const ChildOutcome outcome = run_restricted(c.restrictions, [&] {
+      const SecretBytes pair = _make_keypair();
+      const Bytes signing_key(pair.begin(), pair.begin() + 64), vk(pair.begin() + 64, pair.end());
+      (void)_make_signing_key();
+      (void)make_talon();
+      return Bytes{static_cast<std::uint8_t>(verify(hash, _sign(hash, signing_key), vk))};
+    });
+    ASSERT_EQ(outcome.ending, Ending::returned) << c.name << ": " << describe(outcome);
+    EXPECT_EQ(outcome.output, Bytes{1}) << c.name;
+  }
 }
 
 }  // namespace

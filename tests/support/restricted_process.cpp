@@ -8,12 +8,14 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "common/panic.hpp"
 
@@ -48,6 +50,57 @@ std::vector<std::uint8_t> read_to_end(int fd) {
 }
 
 #if defined(__x86_64__)
+// The child's own copy of the restrictions, for the handler of trapped opens.
+const std::vector<Restrictions::PathRefusal>* g_path_refusals = nullptr;
+
+// The error opening this path fails with; 0 for none.
+int refusal_of(const char* path) {
+  if (path == nullptr) return 0;
+  for (const Restrictions::PathRefusal& refusal : *g_path_refusals)
+    if (refusal.path == path) return refusal.error;
+  return 0;
+}
+
+// openat(dirfd, path, flags, mode), trapped by the filter. A refused path
+// fails with its error; any other is opened by the open syscall, which the
+// filter lets through (glibc itself opens by openat only). open has no
+// directory descriptor, so a path relative to one is refused, not misread.
+void on_trapped_openat(int, siginfo_t* info, void* context) {
+  greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+  const int saved_errno = errno;
+  const auto dirfd = static_cast<int>(registers[REG_RDI]);
+  const auto* path = reinterpret_cast<const char*>(registers[REG_RSI]);
+  long result;
+  if (info->si_syscall != SYS_openat) {
+    result = -ENOSYS;
+  } else if (const int error = refusal_of(path); error != 0) {
+    result = -error;
+  } else if (dirfd != AT_FDCWD && path != nullptr && path[0] != '/') {
+    result = -EINVAL;
+  } else {
+    result = ::syscall(SYS_open, path, registers[REG_RDX], registers[REG_R10]);
+    if (result < 0) result = -errno;
+  }
+  registers[REG_RAX] = result;
+  errno = saved_errno;
+}
+
+std::string install_trap_handler(const Restrictions& restrictions) {
+  g_path_refusals = &restrictions.path_refusals;
+  struct sigaction action {};
+  action.sa_sigaction = on_trapped_openat;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigset_t trap_only;
+  sigemptyset(&trap_only);
+  sigaddset(&trap_only, SIGSYS);
+  // A blocked SIGSYS would make the kernel kill the child at the first trap.
+  if (::sigaction(SIGSYS, &action, nullptr) != 0 || ::sigprocmask(SIG_UNBLOCK, &trap_only, nullptr) != 0) {
+    return std::string("SIGSYS handler: ") + std::strerror(errno);
+  }
+  return {};
+}
+
 // Returns an error text, empty when the filter is in force.
 std::string install_filter(const Restrictions& restrictions) {
   std::vector<sock_filter> program = {
@@ -65,6 +118,11 @@ std::string install_filter(const Restrictions& restrictions) {
     program.push_back(BPF_STMT(
         BPF_RET | BPF_K,
         SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(refusal.error) & SECCOMP_RET_DATA)));
+  }
+  if (!restrictions.path_refusals.empty()) {
+    if (std::string failure = install_trap_handler(restrictions); !failure.empty()) return failure;
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP));
   }
   program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
 
@@ -131,6 +189,11 @@ Restrictions& Restrictions::refuse_open(int error) {
   refuse(SYS_open, error);
 #endif
   return refuse(SYS_openat, error);
+}
+
+Restrictions& Restrictions::refuse_path(std::string path, int error) {
+  path_refusals.push_back({std::move(path), error});
+  return *this;
 }
 
 std::string describe(const ChildOutcome& outcome) {

@@ -15,17 +15,27 @@
 namespace tolvern::testing {
 
 // The syscalls to refuse, each with the error it fails with; an error of 0
-// makes the call return 0 without doing anything.
+// makes the call return 0 without doing anything. Where openat itself is
+// refused, no refusal of a path comes into play.
 struct Restrictions {
   struct Refusal {
     long number;
     int error;
   };
+  struct PathRefusal {
+    std::string path;
+    int error;
+  };
   std::vector<Refusal> refusals;
+  std::vector<PathRefusal> path_refusals;
 
   Restrictions& refuse(long number, int error);
   Restrictions& refuse_getrandom(int error);
   Restrictions& refuse_open(int error);  // open and openat
+  // Opening exactly this path fails with the error, nonzero (ENOENT: as where
+  // the file is absent); every other open goes through. openat traps into a handler
+  // that decides.
+  Restrictions& refuse_path(std::string path, int error);
 };
 
 struct ChildOutcome {

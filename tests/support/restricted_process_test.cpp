@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "common/panic.hpp"
@@ -68,6 +69,21 @@ TEST_F(RestrictedProcessTest, RefusedCallsFailAsAsked) {
       {"openat EACCES", Restrictions{}.refuse_open(EACCES),
        [] { return static_cast<long>(::open("/dev/null", O_RDONLY | O_CLOEXEC)); },
        "-1 " + std::to_string(EACCES)},
+      {"path ENOENT", Restrictions{}.refuse_path("/dev/null", ENOENT),
+       [] { return static_cast<long>(::open("/dev/null", O_RDONLY | O_CLOEXEC)); },
+       "-1 " + std::to_string(ENOENT)},
+      {"path EACCES through fopen", Restrictions{}.refuse_path("/dev/null", EACCES),
+       [] { return ::fopen("/dev/null", "r") == nullptr ? -1L : 0L; },
+       "-1 " + std::to_string(EACCES)},
+      {"other paths open", Restrictions{}.refuse_path("/dev/null", ENOENT),
+       [] {
+         const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+         char byte = 1;
+         const long got = fd < 0 ? -1 : ::read(fd, &byte, 1) + byte;
+         if (fd >= 0) ::close(fd);
+         return got;
+       },
+       "1 0"},
 #ifdef SYS_open
       {"open EACCES", Restrictions{}.refuse_open(EACCES),
        [] { return ::syscall(SYS_open, "/dev/null", O_RDONLY | O_CLOEXEC); },
