@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cipher/kuznyechik.hpp"
@@ -253,7 +254,9 @@ class Secrets {
       // A window another form of the secret shares (the top limbs of k and
       // k + q) is searched and reported with that form only.
       const bool shared = std::any_of(needles_.begin(), needles_.end(), [&](const Needle& other) {
-        return other.secret == name && memmem(other.bytes.data(), other.bytes.size(), value.data() + start, kWindow);
+        return other.secret == name && std::any_of(other.windows.begin(), other.windows.end(), [&](std::size_t at) {
+                 return other.bytes.compare(at, kWindow, value, start, kWindow) == 0;
+               });
       });
       if (!shared) needle.windows.push_back(start);
     }
@@ -412,8 +415,17 @@ class Watch {
 
 // ---------------------------------------------------------------- the operations
 //
-// Each runs its operation once unwatched (tables and first-use state built),
-// works out the secrets of the next call, and watches that call.
+// Each works out the secrets of its next call and watches that call after
+// one unwatched call, which builds the tables and first-use state. The
+// process's first multiplication of g builds g's comb table: that call is
+// watched too.
+
+bool first_use_of_g() {
+  static bool used = false;
+  return !std::exchange(used, true);
+}
+
+const char* const kFirstUseOfG = "first use of g in the process (its comb table built)";
 
 void watch_make_signing_key(Watch& watch) {
   (void)_make_signing_key();
@@ -433,26 +445,34 @@ void watch_make_verifying_key(Watch& watch) {
   const Bytes keys[] = {even_below_q(pattern(64, 1)), pattern(80, 2)};
   for (const Bytes& key : keys) {
     const std::string name = "signing key of " + std::to_string(key.size()) + " bytes";
-    (void)_make_verifying_key(key);
     Secrets secrets;
     secrets.scalar("signing key", key);
-    std::optional<Bytes> verifying_key;
-    watch.round(name, secrets, [&] { verifying_key = _make_verifying_key(key); });
-    watch.expect(verifying_key == point2vec(*curve.reference_multiply(read_big_endian(key), curve.g)),
-                 "the verifying key of the " + name);
+    const auto round = [&](const std::string& label) {
+      std::optional<Bytes> verifying_key;
+      watch.round(label, secrets, [&] { verifying_key = _make_verifying_key(key); });
+      watch.expect(verifying_key == point2vec(*curve.reference_multiply(read_big_endian(key), curve.g)),
+                   "the verifying key of the " + name);
+    };
+    if (first_use_of_g()) round(name + ", " + kFirstUseOfG);
+    else (void)_make_verifying_key(key);
+    round(name);
   }
 }
 
 void watch_make_keypair(Watch& watch) {
-  (void)_make_keypair();
-  const std::string kernel = peek_kernel(512);
-  const Bytes key = signing_key_from(kernel);
-  Secrets secrets;
-  secrets.bytes("kernel bytes", kernel);
-  secrets.scalar("signing key", key);
-  SecretBytes pair;
-  watch.round("", secrets, [&] { pair = _make_keypair(); });
-  watch.expect(pair.size() == 192 && std::equal(key.begin(), key.end(), pair.begin()), "the signing key drawn");
+  const auto round = [&](const std::string& label) {
+    const std::string kernel = peek_kernel(512);
+    const Bytes key = signing_key_from(kernel);
+    Secrets secrets;
+    secrets.bytes("kernel bytes", kernel);
+    secrets.scalar("signing key", key);
+    SecretBytes pair;
+    watch.round(label, secrets, [&] { pair = _make_keypair(); });
+    watch.expect(pair.size() == 192 && std::equal(key.begin(), key.end(), pair.begin()), "the signing key drawn");
+  };
+  if (first_use_of_g()) round(kFirstUseOfG);
+  else (void)_make_keypair();
+  round("");
 }
 
 void watch_sign(Watch& watch) {
@@ -460,23 +480,27 @@ void watch_sign(Watch& watch) {
   const BigInt& q = curve.q;
   const Bytes key = even_below_q(pattern(64, 3));
   const Bytes hash = pattern(64, 4);
-  (void)_sign(hash, key);
-  const std::string nonce = peek_nonce();
-  const BigInt k = read_big_endian(bytes_of(nonce));
   const BigInt d = read_big_endian(key) % q;
   const BigInt e = hash_scalar(hash, q);
-  const BigInt r = curve.reference_multiply(k, curve.g)->x % q;
-  Secrets secrets;
-  secrets.scalar("signing key", key);
-  secrets.scalar("nonce k", bytes_of(nonce));
-  secrets.scalar("r d mod q", be64(r * d % q));
-  secrets.scalar("k e mod q", be64(k * e % q));
-  Bytes signature;
-  watch.round("", secrets, [&] { signature = _sign(hash, key); });
-  Bytes expected = be64(r);
-  const Bytes s = be64(BigInt((r * d + k * e) % q));
-  expected.insert(expected.end(), s.begin(), s.end());
-  watch.expect(signature == expected, "the signature made with the nonce drawn");
+  const auto round = [&](const std::string& label) {
+    const std::string nonce = peek_nonce();
+    const BigInt k = read_big_endian(bytes_of(nonce));
+    const BigInt r = curve.reference_multiply(k, curve.g)->x % q;
+    Secrets secrets;
+    secrets.scalar("signing key", key);
+    secrets.scalar("nonce k", bytes_of(nonce));
+    secrets.scalar("r d mod q", be64(r * d % q));
+    secrets.scalar("k e mod q", be64(k * e % q));
+    Bytes signature;
+    watch.round(label, secrets, [&] { signature = _sign(hash, key); });
+    Bytes expected = be64(r);
+    const Bytes s = be64(BigInt((r * d + k * e) % q));
+    expected.insert(expected.end(), s.begin(), s.end());
+    watch.expect(signature == expected, "the signature made with the nonce drawn");
+  };
+  if (first_use_of_g()) round(kFirstUseOfG);
+  else (void)_sign(hash, key);
+  round("");
 }
 
 void watch_agg_sign(Watch& watch) {
@@ -501,17 +525,21 @@ void watch_agg_sign(Watch& watch) {
 }
 
 void watch_make_talon(Watch& watch) {
-  (void)make_talon();
-  const std::string kernel = peek_kernel(512);
-  const Bytes key = signing_key_from(kernel);
-  const std::string key_text = text_of(safe_encode(key));
-  Secrets secrets;
-  secrets.bytes("kernel bytes", kernel);
-  secrets.scalar("signing key", key);
-  secrets.bytes("signing key's base64url text", key_text);
-  SecretString talon;
-  watch.round("", secrets, [&] { talon = make_talon(); });
-  watch.expect(text_of(talon).substr(0, key_text.size() + 1) == key_text + "\n", "the talon's signing key");
+  const auto round = [&](const std::string& label) {
+    const std::string kernel = peek_kernel(512);
+    const Bytes key = signing_key_from(kernel);
+    const std::string key_text = text_of(safe_encode(key));
+    Secrets secrets;
+    secrets.bytes("kernel bytes", kernel);
+    secrets.scalar("signing key", key);
+    secrets.bytes("signing key's base64url text", key_text);
+    SecretString talon;
+    watch.round(label, secrets, [&] { talon = make_talon(); });
+    watch.expect(text_of(talon).substr(0, key_text.size() + 1) == key_text + "\n", "the talon's signing key");
+  };
+  if (first_use_of_g()) round(kFirstUseOfG);
+  else (void)make_talon();
+  round("");
 }
 
 void watch_extract_digital_convert(Watch& watch) {
