@@ -1,7 +1,6 @@
 #include "scheme/app_key.hpp"
 
 #include <cstdint>
-#include <string_view>
 
 #include "common/bigint.hpp"
 #include "curve/compile_time_field.hpp"
@@ -31,8 +30,10 @@ static_assert(kXWritten, "built-in key: TOLVERN_APP_PUBLIC_KEY_X is not 128 lowe
 static_assert(kYWritten, "built-in key: TOLVERN_APP_PUBLIC_KEY_Y is not 128 lowercase hexadecimal digits");
 static_assert(!kXWritten || below_p(kX), "built-in key: TOLVERN_APP_PUBLIC_KEY_X is not below p");
 static_assert(!kYWritten || below_p(kY), "built-in key: TOLVERN_APP_PUBLIC_KEY_Y is not below p");
-static_assert(!kReduced || !kZero, "built-in key: (TOLVERN_APP_PUBLIC_KEY_X, TOLVERN_APP_PUBLIC_KEY_Y) is the point (0, 0)");
-static_assert(!kReduced || kZero || on_curve(kX, kY), "built-in key: (TOLVERN_APP_PUBLIC_KEY_X, TOLVERN_APP_PUBLIC_KEY_Y) is not on the curve");
+static_assert(!kReduced || !kZero,
+              "built-in key: (TOLVERN_APP_PUBLIC_KEY_X, TOLVERN_APP_PUBLIC_KEY_Y) is the point (0, 0)");
+static_assert(!kReduced || kZero || on_curve(kX, kY),
+              "built-in key: (TOLVERN_APP_PUBLIC_KEY_X, TOLVERN_APP_PUBLIC_KEY_Y) is not on the curve");
 }  // namespace check
 
 constexpr std::uint8_t kGamma[64] = {
