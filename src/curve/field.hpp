@@ -11,6 +11,8 @@
 
 #include "common/bigint.hpp"
 #include "common/cpu.hpp"
+#include "curve/curve_a_parameters.hpp"
+#include "curve/field_fold.h"
 #include "curve/field_mulx_build.h"
 
 // On processors with MULX and ADX (use_mulx()): r[0..8) = a * b, and a * a,
@@ -30,7 +32,8 @@ inline bool use_mulx() { return kMulxBuilt && cpu::has(cpu::kBmi2Adx); }
 using u64 = std::uint64_t;
 __extension__ using u128 = unsigned __int128;
 
-inline constexpr u64 kFold = 569;  // 2^512 mod p
+inline constexpr u64 kFold = curve_a::kFold;  // 2^512 mod p
+static_assert(kFold == TOLVERN_FIELD_FOLD, "field_mulx.S folds by the same number");
 
 // Add and subtract with carry; on x86-64 the intrinsics give plain adc/sbb chains.
 inline u64 addc(u64 a, u64 b, unsigned char& carry) {

@@ -26,6 +26,13 @@ namespace {
 constexpr int kBatches = 24;
 static_assert(kBatches * kBatchSteps >= 1479);
 
+// p, where f starts.
+constexpr Fe kP = [] {
+  Fe p{};
+  for (int i = 0; i < 8; ++i) p.v[i] = curve_a::kP[i];
+  return p;
+}();
+
 // The low 64 bits, from limbs whose lower ones are in [0, 2^62).
 u64 low_word(const Signed62& a) { return static_cast<u64>(a.v[0]) | static_cast<u64>(a.v[1]) << 62; }
 
@@ -38,8 +45,7 @@ struct State {
 }  // namespace
 
 void invert(const Fe& a, Fe& out) {
-  State s{to_signed62(Fe{{0 - kFold, ~u64{0}, ~u64{0}, ~u64{0}, ~u64{0}, ~u64{0}, ~u64{0}, ~u64{0}}}),
-          to_signed62(canonical(a)), {}, {}, {}};
+  State s{to_signed62(kP), to_signed62(canonical(a)), {}, {}, {}};
   s.e.v[0] = 1;
   std::int64_t delta = 1;
   for (int batch = 0; batch < kBatches; ++batch) {

@@ -16,6 +16,7 @@
 // Assembled where field_mulx_build.h says so; field_mulx_stub.cpp stands in
 // elsewhere.
 
+#include "curve/field_fold.h"
 #include "curve/field_mulx_build.h"
 
 #if TOLVERN_MULX_BUILT
@@ -143,7 +144,7 @@
 // w[0..7] + 569 w[8..15] below the top word, the top word in rsi, and the last
 // carries still on CF and OF.
 .macro fold_high low
-	mov	$569, %edx
+	mov	$TOLVERN_FIELD_FOLD, %edx
 	xor	%eax, %eax
 	mulx	%r8, %rax, %rbx		// 569 w[8]: lo to limb 0, hi (rbx) to limb 1
 	mov	\low(%rsp), %r8		// r8 = w[0]
@@ -164,7 +165,7 @@
 	mov	$0, %eax
 	adcx	%rax, %rsi		// rsi = the top word with both last carries
 	adox	%rax, %rsi
-	imul	$569, %rsi, %rax
+	imul	$TOLVERN_FIELD_FOLD, %rsi, %rax
 	add	%rax, %r8		// r8, ..., r15 += 569 rsi, one carry chain
 	adc	$0, %r9
 	adc	$0, %r10
@@ -174,7 +175,7 @@
 	adc	$0, %r14
 	adc	$0, %r15
 	sbb	%rax, %rax		// rax = 569 on a carry out of r15, else 0
-	and	$569, %eax
+	and	$TOLVERN_FIELD_FOLD, %eax
 	add	%rax, %r8
 	mov	%r8, 0(%rdi)
 	mov	%r9, 8(%rdi)

@@ -58,11 +58,9 @@ Affine negate(const Affine& A);
 // Constant-time negation of A when mask is all ones; A.y must lie in [0, p),
 // so p - y needs no fold.
 inline void cneg(Affine& A, u64 mask) {
-  constexpr u64 kP0 = ~u64{0} - field::kFold + 1;  // lowest limb of p; the others are all ones
   Fe minus;
   unsigned char borrow = 0;
-  minus.v[0] = field::subb(kP0, A.y.v[0], borrow);
-  for (int i = 1; i < 8; ++i) minus.v[i] = field::subb(~u64{0}, A.y.v[i], borrow);
+  for (int i = 0; i < 8; ++i) minus.v[i] = field::subb(curve_a::kP[i], A.y.v[i], borrow);
   field::cmov(A.y, minus, mask);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/bigint.hpp"
+#include "curve/curve_a_parameters.hpp"
 
 namespace tolvern::scalar {
 
@@ -16,9 +17,11 @@ struct Scalar {
 };
 
 // q, the order of the curve's group.
-inline constexpr Scalar kQ = {{0xcacdb1411f10b275, 0x9b4b38abfad2b85d, 0x6ff22b8d4e056060,
-                               0x27e69532f48d8911, 0xffffffffffffffff, 0xffffffffffffffff,
-                               0xffffffffffffffff, 0xffffffffffffffff, 0}};
+inline constexpr Scalar kQ = [] {
+  Scalar q{};
+  for (int i = 0; i < 8; ++i) q.v[i] = curve_a::kQ[i];
+  return q;
+}();
 
 // k in [0, 2^512), read limb by limb without looking at the values.
 Scalar from_bigint_vartime(const BigInt& k);
