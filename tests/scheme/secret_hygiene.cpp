@@ -28,6 +28,7 @@
 #include "cipher/kuznyechik.hpp"
 #include "cipher/kuznyechik_kernels.hpp"
 #include "cipher/ofb.hpp"
+#include "common/panic.hpp"
 #include "common/secret.hpp"
 #include "common/stack_wipe.hpp"
 #include "curve/ec.hpp"
@@ -591,6 +592,17 @@ void watch_extract_digital_convert(Watch& watch) {
     watch.round(label, secrets, [&] { opened = extract_digital_convert(convert_text, "", talon_secret_text); });
     watch.expect(text_of(opened) == payload_text, std::string("the payload, ") + label);
   }
+  // A malformed convert aborts the call after the key is agreed: the wipe
+  // runs while the abort unwinds.
+  bool aborted = false;
+  watch.round("a malformed convert, after the key is agreed", secrets, [&] {
+    try {
+      (void)extract_digital_convert("not base64url!", "", talon_secret_text);
+    } catch (const Panic&) {
+      aborted = true;
+    }
+  });
+  watch.expect(aborted, "an abort on the malformed convert");
 }
 
 struct Operation {
@@ -655,7 +667,9 @@ class SecretHygieneOf : public SecretHygiene, public ::testing::WithParamInterfa
 TEST_P(SecretHygieneOf, NoSecretStaysOnTheStackOrInAFreedBlock) {
   const Observation& observation = observe(GetParam());
   for (const std::string& error : observation.errors) ADD_FAILURE() << error;
-  for (const Finding& finding : observation.findings) ADD_FAILURE() << GetParam().name << " left " << finding.describe();
+  for (const Finding& finding : observation.findings) {
+    ADD_FAILURE() << GetParam().name << " left " << finding.describe();
+  }
 }
 
 // The stack an operation writes lies within what its wipe clears: measured
