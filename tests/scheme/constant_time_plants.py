@@ -131,8 +131,10 @@ def main():
     tree = os.path.join(work, "tree")
     build = os.path.join(work, "build")
     shutil.copytree(ROOT, tree, ignore=shutil.ignore_patterns(".git", "build*", "__pycache__"))
+    # Debug information for the C++ and the assembly alike (-g), so that the
+    # reports name lines.
     code, output = run(["cmake", "-S", tree, "-B", build, "-G", "Ninja", "-DTOLVERN_BUILD_BINDING=OFF",
-                        "-DPython3_EXECUTABLE=/usr/bin/python3"], work)
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DPython3_EXECUTABLE=/usr/bin/python3"], work)
     if code != 0:
         sys.exit("configure failed:\n" + output)
 
