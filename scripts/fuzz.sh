@@ -3,7 +3,9 @@
 # directory and runs each for a bounded time, starting from its checked-in
 # seeds; fails when any target crashes, trips a sanitizer or finds a result
 # that differs from its oracle. The targets that dispatch to processor
-# kernels run once more with fewer kernels (the portable ones, or AVX2).
+# kernels run once more with fewer kernels (second_pass below): verify and
+# talon with the portable kernels and with the MULX/ADX field product alone,
+# multiply with the portable kernels and with MULX/ADX and the AVX2 table scan.
 #
 #   scripts/fuzz.sh [--seconds N] [--work DIR] [--build-only] [TARGET...]
 #
@@ -37,8 +39,10 @@ if [[ ${#targets[@]} -eq 0 ]]; then targets=("${all_targets[@]}"); fi
 for target in "${targets[@]}"; do
   if [[ ! " ${all_targets[*]} " =~ " $target " ]]; then echo "fuzz.sh: unknown target $target" >&2; exit 2; fi
 done
-# Kernel sets for the second pass (TOLVERN_TEST_KERNELS), by target.
-declare -A second_pass=([verify]=portable [talon]=portable [multiply]="portable avx2,bmi2_adx")
+# Kernel sets for the second pass (TOLVERN_TEST_KERNELS), by target; the
+# first runs every kernel the processor has (field calls MULX/ADX directly).
+declare -A second_pass=([verify]="portable bmi2_adx" [talon]="portable bmi2_adx"
+                        [multiply]="portable avx2,bmi2_adx")
 
 clang=$(command -v clang++-16 || true)
 if [[ -z "$clang" ]]; then

@@ -20,7 +20,8 @@ inline bool has(Feature feature) { return (kEnabled & feature) != 0; }
 
 }  // namespace tolvern::cpu
 
-// The features a program lets the kernels use, out of those the processor
-// has. The library's own definition is weak and allows them all; a test
-// program defines its own to run every kernel in turn on one machine.
-extern "C" unsigned tolvern_cpu_feature_mask();
+// The features the kernels use, given those the processor has (detected).
+// The library's own definition is weak and returns them unchanged; a test
+// program defines its own to run every kernel in turn on one machine, and to
+// run the MULX/ADX product under valgrind, whose CPUID hides ADX.
+extern "C" unsigned tolvern_cpu_features(unsigned detected);

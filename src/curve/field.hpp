@@ -22,8 +22,7 @@ extern "C" void tolvern_sqrmod512_adx(std::uint64_t* r, const std::uint64_t* a);
 
 namespace tolvern::field {
 
-// The MULX/ADX routines are assembled for x86-64 builds without the address
-// sanitizer, whose instrumentation they would bypass.
+// The MULX/ADX routines are assembled for x86-64 builds.
 inline constexpr bool kMulxBuilt = TOLVERN_MULX_BUILT;
 
 // Whether the product and square take the MULX/ADX routines.

@@ -23,8 +23,7 @@ TEST(CpuTest, FeaturesMatchTheCompilersDetection) {
   compared |= cpu::kBmi2Adx;
 #endif
   // The test program may narrow the features (the portable run allows none).
-  expected &= tolvern_cpu_feature_mask();
-  EXPECT_EQ(cpu::kEnabled & compared, expected);
+  EXPECT_EQ(cpu::kEnabled & compared, tolvern_cpu_features(expected) & compared);
 }
 #endif
 

@@ -1,8 +1,8 @@
 // Arithmetic modulo p = 2^512 - 569 against GMP, on values anywhere below
 // 2^512 (also p and above, where the limbs are not yet canonical): add, sub,
-// neg, the portable product and square, the MULX/ADX ones where the processor
-// has them (the same limbs as the portable ones) and the dispatched ones,
-// shifts, the wide reduction, canonical, the zero and
+// neg, the portable product and square, the MULX/ADX ones where the kernel
+// choice allows them (also the same limbs as the portable ones) and the
+// dispatched ones, shifts, the wide reduction, canonical, the zero and
 // equality masks, cmov, both inversions and the conversions.
 #include <cstddef>
 #include <cstdint>
@@ -87,19 +87,24 @@ void check(const std::uint8_t* data, std::size_t size) {
   require_congruent([&] { return "sub" + args(); }, field::sub(a, b), A - B);
   require_congruent([&] { return "neg" + args(); }, field::neg(a), -A);
 
+  // Every kernel of the product and the square against GMP, and all of them
+  // to the same limbs: the portable ones, the MULX/ADX ones wherever the
+  // kernel choice allows them, and the dispatched ones.
   const Fe product = field::mul_portable(a, b);
   const Fe square = field::sqr_portable(a);
   require_congruent([&] { return "mul_portable" + args(); }, product, A * B);
   require_congruent([&] { return "sqr_portable" + args(); }, square, A * A);
-  require_limbs([&] { return "mul" + args(); }, field::mul(a, b), product);
-  require_limbs([&] { return "sqr" + args(); }, field::sqr(a), square);
   if (field::kMulxBuilt && cpu::has(cpu::kBmi2Adx)) {
     Fe r;
     tolvern_mulmod512_adx(r.v, a.v, b.v);
+    require_congruent([&] { return "tolvern_mulmod512_adx" + args(); }, r, A * B);
     require_limbs([&] { return "tolvern_mulmod512_adx" + args(); }, r, product);
     tolvern_sqrmod512_adx(r.v, a.v);
+    require_congruent([&] { return "tolvern_sqrmod512_adx" + args(); }, r, A * A);
     require_limbs([&] { return "tolvern_sqrmod512_adx" + args(); }, r, square);
   }
+  require_limbs([&] { return "mul" + args(); }, field::mul(a, b), product);
+  require_limbs([&] { return "sqr" + args(); }, field::sqr(a), square);
 
   const int shift = 1 + in.byte() % 8;
   require_congruent([&] { return "shl" + args() + " by " + std::to_string(shift); }, field::shl(a, shift),

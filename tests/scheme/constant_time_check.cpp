@@ -17,7 +17,9 @@
 #include "cipher/ofb.hpp"
 #include "common/secret.hpp"
 #include "curve/ec.hpp"
+#include "curve/field.hpp"
 #include "curve/modulus.hpp"
+#include "curve/table_select.hpp"
 #include "encoding/base64.hpp"
 #include "encoding/tools.hpp"
 #include "scheme/aggregate.hpp"
@@ -128,6 +130,9 @@ void check_key(const EllipticCurve& curve, const Bytes& key, const std::string& 
 }  // namespace
 
 int main() {
+  // Which kernels ran, for the log.
+  std::printf("field product: %s, table scan: %s\n", field::use_mulx() ? "MULX/ADX" : "portable",
+              fast::has_avx512() ? "AVX-512" : fast::has_avx2() ? "AVX2" : "portable");
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
   Bytes ciphertext;
   for (int i = 0; i < 70; ++i) ciphertext.push_back(static_cast<std::uint8_t>(31 * i + 5));

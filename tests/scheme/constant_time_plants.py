@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Shows that the constant-time check sees a leak in every path it covers.
 
-Each plant is one statement that branches on a secret, or reads memory at an
+Each plant is one line that branches on a secret, or reads memory at an
 address that a secret chooses, put into one routine of a copy of the source
 tree. The check, built from that copy and run under memcheck with the kernels
-named, must fail for every plant; built from the untouched copy it must pass.
+named, must fail for every plant, and its first report must point at the
+planted line (file and line number); built from the untouched copy it must
+pass with every set of kernels named.
 
-    tests/scheme/constant_time_plants.py [--keep] [--only NAME]
+    tests/scheme/constant_time_plants.py [--keep] [--only NAME] [--jobs N]
 
 Run from anywhere; it copies the tree next to it into a temporary folder.
 """
@@ -31,7 +33,17 @@ def index(value):
             " kept = planted[(%s) & 255]; }" % value)
 
 
-# (name, file, line to plant after, the plant, kernels to run)
+# A jump on a limb of the product, for the assembly routines; the flags are
+# free there, the next instruction sets them again.
+def asm_branch(register):
+    return "\ttest\t%s, %s; jz 1f; nop; 1:" % (register, register)
+
+
+# The MULX/ADX product runs under valgrind only when forced (its CPUID hides ADX).
+MULX = "force:bmi2_adx"
+
+# (name, file, a regular expression for the line to plant after, the plant,
+# TOLVERN_TEST_KERNELS for the run)
 PLANTS = [
     ("kernel bytes to a signing key", "src/scheme/random.cpp",
      r"key\[i\] = static_cast<std::uint8_t>\(u \* 255\.0\);", index("key[i]"), "portable"),
@@ -64,6 +76,10 @@ PLANTS = [
      r"const Fe p_h = sub\(p_u2, P\.X\);", branch("p_h.v[0]"), "portable"),
     ("field product", "src/curve/field.hpp",
      r"inline Fe mul_portable\(const Fe& a, const Fe& b\) \{", branch("a.v[2]"), "portable"),
+    ("MULX/ADX field product", "src/curve/field_mulx.S",
+     r"^\tmulx\t0\(%rcx\), %r8, %r9\t", asm_branch("%r8"), MULX),
+    ("MULX/ADX field square", "src/curve/field_mulx.S",
+     r"^\tmulx\t8\(%rsi\), %r9, %r10\t", asm_branch("%r9"), MULX),
     ("field inversion", "src/curve/field_invert.cpp",
      r"^Fe invert\(const Fe& a\) \{", branch("a.v[0]"), "portable"),
     ("coordinates to bytes", "src/curve/field.cpp",
@@ -88,43 +104,55 @@ def run(command, cwd, env=None, quiet=True):
     return result.returncode, (result.stdout or "")
 
 
-def check_fails(build, kernels):
+def check_fails(tree, build, kernels):
     env = dict(os.environ, TOLVERN_TEST_KERNELS=kernels)
     code, output = run(["valgrind", "--tool=memcheck", "--error-exitcode=1", "--exit-on-first-error=yes",
+                        "--fullpath-after=" + tree + os.sep,
                         os.path.join(build, "tests", "constant_time_check")], build, env)
     return code != 0, output
+
+
+def first_report(output):
+    """The kind of the first error and the place its innermost frame names."""
+    found = re.search(r"== (Conditional jump[^\n]*|Use of uninitialised value[^\n]*)\n"
+                      r"==\d+==\s+at 0x[0-9A-F]+: [^\n]*\(([^()\n]*:\d+)\)\n", output)
+    return (found.group(1), found.group(2)) if found else (None, None)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--keep", action="store_true", help="keep the temporary tree")
     parser.add_argument("--only", help="run only the plants whose name contains this")
+    parser.add_argument("--jobs", type=int, help="parallel jobs for ninja (default: its own)")
     args = parser.parse_args()
+    jobs = ["-j", str(args.jobs)] if args.jobs else []
 
     work = tempfile.mkdtemp(prefix="tolvern-plants-")
     tree = os.path.join(work, "tree")
     build = os.path.join(work, "build")
     shutil.copytree(ROOT, tree, ignore=shutil.ignore_patterns(".git", "build*", "__pycache__"))
+    # Debug information for the C++ and the assembly alike (-g), so that the
+    # reports name lines.
     code, output = run(["cmake", "-S", tree, "-B", build, "-G", "Ninja", "-DTOLVERN_BUILD_BINDING=OFF",
-                        "-DPython3_EXECUTABLE=/usr/bin/python3"], work)
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DPython3_EXECUTABLE=/usr/bin/python3"], work)
     if code != 0:
         sys.exit("configure failed:\n" + output)
 
     def build_check():
-        code, output = run(["ninja", "-C", build, "constant_time_check"], work)
+        code, output = run(["ninja", "-C", build, *jobs, "constant_time_check"], work)
         if code != 0:
             sys.exit("build failed:\n" + output[-3000:])
 
+    chosen = [plant for plant in PLANTS if not args.only or args.only in plant[0]]
     build_check()
-    failed, output = check_fails(build, "portable")
-    if failed:
-        sys.exit("the unplanted check fails:\n" + output[-3000:])
-    print("unplanted: passes")
+    for kernels in dict.fromkeys(plant[4] for plant in chosen):
+        failed, output = check_fails(tree, build, kernels)
+        if failed:
+            sys.exit(f"the unplanted check fails ({kernels}):\n" + output[-3000:])
+        print(f"unplanted ({kernels}): passes")
 
     missed = []
-    for name, path, anchor, plant, kernels in PLANTS:
-        if args.only and args.only not in name:
-            continue
+    for name, path, anchor, plant, kernels in chosen:
         source = os.path.join(tree, path)
         with open(source) as f:
             original = f.read()
@@ -137,15 +165,20 @@ def main():
             f.write("\n".join(lines))
         try:
             build_check()
-            failed, output = check_fails(build, kernels)
+            failed, output = check_fails(tree, build, kernels)
         finally:
             with open(source, "w") as f:
                 f.write(original)
-        where = re.search(r"(?:Conditional jump|Use of uninitialised value)[^\n]*\n[^\n]*", output)
-        print(f"{name} ({kernels}): {'caught' if failed else 'MISSED'}"
-              + (f" -- {' '.join(where.group(0).split())}" if where else ""))
+        planted_at = f"{path}:{hits[0] + 2}"
+        kind, where = first_report(output)
         if not failed:
+            print(f"{name} ({kernels}): MISSED")
             missed.append(name)
+        elif where != planted_at:
+            print(f"{name} ({kernels}): failed, but not at the plant ({planted_at}): {kind} at {where}")
+            missed.append(name)
+        else:
+            print(f"{name} ({kernels}): caught at {where} -- {kind}")
 
     if not args.keep:
         shutil.rmtree(work)
