@@ -118,8 +118,9 @@ namespace {
 // Four independent chains: the cost per product when the processor can overlap them.
 void FieldMulThroughput(benchmark::State& state) {
   namespace f = tolvern::field;
-  f::Fe a = f::from_bigint_vartime(scalar(1)), b = f::from_bigint_vartime(scalar(2)), c = f::from_bigint_vartime(scalar(3)),
-        d = f::from_bigint_vartime(scalar(4)), m = f::from_bigint_vartime(scalar(5));
+  f::Fe a = f::from_bigint_vartime(scalar(1)), b = f::from_bigint_vartime(scalar(2)),
+        c = f::from_bigint_vartime(scalar(3)), d = f::from_bigint_vartime(scalar(4)),
+        m = f::from_bigint_vartime(scalar(5));
   for (auto _ : state) {
     a = f::mul(a, m);
     b = f::mul(b, m);
@@ -166,8 +167,8 @@ BENCHMARK(ScalarMulModQ);
 
 // s = r d + k e mod q, as signing computes it.
 void SigningEquation(benchmark::State& state) {
-  const s::Scalar r = s::from_bigint_vartime(scalar(1)), d = s::from_bigint_vartime(scalar(2)), k = s::from_bigint_vartime(scalar(3)),
-                  e = s::from_bigint_vartime(scalar(4));
+  const s::Scalar r = s::from_bigint_vartime(scalar(1)), d = s::from_bigint_vartime(scalar(2)),
+                  k = s::from_bigint_vartime(scalar(3)), e = s::from_bigint_vartime(scalar(4));
   s::Scalar rd, ke, sum;
   for (auto _ : state) {
     s::mul_mod_q(r, d, rd);

@@ -77,7 +77,8 @@ TEST_F(CombMultiplyTest, WalksTheTableOfAnyPoint) {
   std::vector<BigInt> ks = meeting_candidates(fast::kCombWidth, doublings);
   for (const BigInt& k : {BigInt(1), BigInt(2), BigInt(q - 1), BigInt(q - 2)}) ks.push_back(k);
   for (int i = 0; i < 10; ++i) ks.push_back(rng.get_z_range(q - 1) + 1);
-  for (const BigInt& k : ks) EXPECT_EQ(comb_product(*table, k), curve.reference_multiply_vartime(k, P)) << k.get_str(16);
+  for (const BigInt& k : ks)
+    EXPECT_EQ(comb_product(*table, k), curve.reference_multiply_vartime(k, P)) << k.get_str(16);
 }
 
 }  // namespace

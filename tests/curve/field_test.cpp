@@ -59,7 +59,8 @@ TEST(Field, ArithmeticAgreesWithExactIntegers) {
 }
 
 TEST(Field, ZeroTestsLookAtTheReducedValue) {
-  for (const BigInt& x : std::vector<BigInt>{0, kP}) EXPECT_EQ(field::is_zero_mask(field::from_bigint_vartime(x)), ~0ULL) << x;
+  for (const BigInt& x : std::vector<BigInt>{0, kP})
+    EXPECT_EQ(field::is_zero_mask(field::from_bigint_vartime(x)), ~0ULL) << x;
   for (const BigInt& x : std::vector<BigInt>{1, kP - 1, kP + 1, pow2(512) - 1})
     EXPECT_EQ(field::is_zero_mask(field::from_bigint_vartime(x)), 0ULL) << x;
   // p - p computed from unreduced operands, and p + 0.

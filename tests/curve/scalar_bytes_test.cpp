@@ -40,7 +40,8 @@ Bytes to_bytes(const BigInt& k, std::size_t length) {
   Bytes raw((mpz_sizeinbase(k.get_mpz_t(), 2) + 7) / 8 + 1);
   mpz_export(raw.data(), &count, 1, 1, 0, 0, k.get_mpz_t());
   EXPECT_LE(count, length);
-  std::copy(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(count), out.end() - static_cast<std::ptrdiff_t>(count));
+  std::copy(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(count),
+            out.end() - static_cast<std::ptrdiff_t>(count));
   return out;
 }
 
@@ -124,7 +125,8 @@ TEST(ReduceBeBytes, LeadingZeroBytesChangeNothing) {
       Bytes padded(zeros, 0);
       padded.insert(padded.end(), shortest.begin(), shortest.end());
       const scalar::ReducedScalar r = reduced(padded);
-      EXPECT_EQ(scalar::to_bigint_vartime(r.value), scalar::to_bigint_vartime(expected.value)) << zeros << " zeros, " << k;
+      EXPECT_EQ(scalar::to_bigint_vartime(r.value), scalar::to_bigint_vartime(expected.value))
+          << zeros << " zeros, " << k;
       EXPECT_EQ(r.absent_mask, expected.absent_mask) << zeros << " zeros, " << k;
       expect_reduces(padded, std::to_string(zeros) + " zeros");
     }

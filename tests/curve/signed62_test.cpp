@@ -98,7 +98,8 @@ TEST(Signed62, NormaliseCoversTheWholeInputRange) {
   for (const BigInt& d : values) {
     for (std::int64_t sign : {std::int64_t{1}, std::int64_t{0}, std::int64_t{-1}, INT64_MIN, INT64_MAX}) {
       const BigInt expected = modulus(sign < 0 ? -d : d, kP);
-      EXPECT_EQ(field::to_bigint_vartime(field::normalise_mod_p(from_value(d), sign)), expected) << d << ", sign " << sign;
+      EXPECT_EQ(field::to_bigint_vartime(field::normalise_mod_p(from_value(d), sign)), expected)
+          << d << ", sign " << sign;
     }
   }
 }

@@ -144,10 +144,9 @@ void check(const std::uint8_t* data, std::size_t size) {
     const std::optional<Point> c1 = curve.reference_multiply_vartime(z1, curve.g);
     const std::optional<Point> c2 = c1 ? curve.reference_multiply_vartime(z2, P) : std::nullopt;
     const std::optional<Point> expected = c2 ? curve.add_point(*c1, *c2) : std::nullopt;
-    require_same([&] {
-                   return "multiply_add_vartime(" + z1.get_str(16) + ", " + z2.get_str(16) + ", " + *point_text(P) + ")";
-                 },
-                 point_text(curve.multiply_add_vartime(z1, z2, P)), point_text(expected));
+    require_same(
+        [&] { return "multiply_add_vartime(" + z1.get_str(16) + ", " + z2.get_str(16) + ", " + *point_text(P) + ")"; },
+        point_text(curve.multiply_add_vartime(z1, z2, P)), point_text(expected));
   }
 }
 
