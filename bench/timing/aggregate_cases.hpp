@@ -1,0 +1,9 @@
+#pragma once
+#include "timing/leak_case.hpp"
+
+namespace tolvern::timing {
+
+std::unique_ptr<Measured> make_agg_key_case(std::size_t batch, Rng& rng);
+std::unique_ptr<Measured> make_agg_nonce_case(std::size_t batch, Rng& rng);
+
+}  // namespace tolvern::timing

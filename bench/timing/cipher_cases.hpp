@@ -1,0 +1,10 @@
+#pragma once
+#include "timing/leak_case.hpp"
+
+namespace tolvern::timing {
+
+std::unique_ptr<Measured> make_cipher_key_case(std::size_t batch, Rng& rng);
+std::unique_ptr<Measured> make_cipher_data_case(std::size_t batch, Rng& rng);
+std::unique_ptr<Measured> make_ofb_key_case(std::size_t batch, Rng& rng);
+
+}  // namespace tolvern::timing
