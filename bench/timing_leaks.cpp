@@ -97,8 +97,9 @@ bool parse(int argc, char** argv, Options& options) {
 
 bool selected(const LeakCase& leak_case, const Options& options) {
   if (options.filters.empty()) return true;
+  const std::string_view name = leak_case.name;
   return std::any_of(options.filters.begin(), options.filters.end(),
-                     [&](const std::string& part) { return std::string_view(leak_case.name).find(part) != std::string_view::npos; });
+                     [&](const std::string& part) { return name.find(part) != std::string_view::npos; });
 }
 
 // The core, or -1 with a message.

@@ -58,7 +58,8 @@ Point multiple_of_g(unsigned long k) {
 // twice) leaves 3g to the windowed routine for the rest of the run.
 class WindowCase final : public Measured {
  public:
-  WindowCase(std::size_t batch, Rng& rng) : point_(multiple_of_g(3)), fixed_key_(random_bytes(64, rng)), keys_(batch, 64) {
+  WindowCase(std::size_t batch, Rng& rng)
+      : point_(multiple_of_g(3)), fixed_key_(random_bytes(64, rng)), keys_(batch, 64) {
     const EllipticCurve& curve = EllipticCurve::make_curve_a();
     const Point owners[] = {app_public_key(), multiple_of_g(2)};
     for (const Point& owner : owners)

@@ -68,7 +68,8 @@ LeakFigures leak_figures(std::span<const std::uint64_t> cycles, std::span<const 
   std::sort(sorted.begin(), sorted.end());
   for (int i = 0; i < kCrops && !sorted.empty(); ++i) {
     const double fraction = crop_fraction(i);
-    const auto index = std::min(sorted.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(sorted.size())));
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size()));
+    const std::size_t index = std::min(sorted.size() - 1, at);
     const CropResult crop = crop_tests(cycles, classes, static_cast<double>(sorted[index]));
     const double first = std::fabs(crop.first.t());
     if (first > figures.cropped_t) {
