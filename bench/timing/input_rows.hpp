@@ -40,9 +40,11 @@ inline void fill_for_class(std::span<std::uint8_t> row, std::uint8_t cls, std::s
 // Drawn bytes would be refused three times in four, and each refusal is a
 // public extra draw, not the path under test.
 inline void draw_nonce(std::span<std::uint8_t> row, Rng& rng) {
+  scalar::Scalar value;
   do {
     rng.fill(row);
-  } while (!scalar::is_nonzero_below_q_mask(scalar::from_be_bytes(std::span<const std::uint8_t, 64>(row.data(), 64))));
+    scalar::from_be_bytes(std::span<const std::uint8_t, 64>(row.data(), 64), value);
+  } while (!scalar::is_nonzero_below_q_mask(value));
 }
 
 inline std::vector<std::uint8_t> fixed_nonce(Rng& rng) {

@@ -48,7 +48,7 @@ class VerifyingKeyCase final : public Measured {
 
 Point multiple_of_g(unsigned long k) {
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
-  const std::optional<Point> point = curve.reference_multiply(BigInt(k), curve.g);
+  const std::optional<Point> point = curve.reference_multiply_vartime(BigInt(k), curve.g);
   if (!point) panic("a small multiple of g has no point");
   return *point;
 }
