@@ -2,10 +2,10 @@
 // classes of secret inputs, the class of each measurement drawn at random and
 // its inputs prepared before the clock starts, the time-stamp counter read
 // around each call on one pinned core, then Welch's t between the classes on
-// the raw counts, on cropped counts and on centred squares. It backs the
-// kernels that valgrind cannot run (the AVX-512 table scan, the AVX-512
-// VBMI/GFNI Kuznyechik kernel, the MULX/ADX field product) by measurement;
-// TOLVERN_TEST_KERNELS=portable measures the portable ones.
+// the raw counts, on cropped counts and on centred squares. It backs by
+// measurement the kernels that valgrind cannot run (the AVX-512 table scan,
+// the AVX-512 VBMI/GFNI Kuznyechik kernel) and the rest of the production
+// path; TOLVERN_TEST_KERNELS=portable measures the portable kernels.
 #include <sched.h>
 
 #include <algorithm>
