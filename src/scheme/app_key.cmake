@@ -1,6 +1,8 @@
 # The built-in verifying key. The default belongs to a test scalar whose value
 # is public (the tests hold it); a deployment sets its own point here. The
-# form is checked here, the point when app_key.cpp is compiled.
+# form is checked here too, before the text becomes a string literal on the
+# compiler's command line, where a stray quote would give an error that names
+# nothing; the compiler checks the form again and the point (app_key.cpp).
 set(tolvern_default_app_key_x
   "3d65328d62fd6e5dbc175fcb65a46101c1802f7f461cdf20218010b42c1f4122c854a07d20608d9cd09f074d4aefa5e5db7c14b97144aa14c652e1d9675af0d7")
 set(tolvern_default_app_key_y
