@@ -41,6 +41,9 @@ using SecretBytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;
 
 // A text that wipes itself: the heap buffer through the allocator, and the
 // characters a short string keeps inside the object itself on destruction.
+// A string that grew past its in-object buffer, or was assigned a longer
+// text, still holds characters there behind the heap pointer: emptied, it
+// returns to that buffer, which is then wiped whole.
 class SecretString : public std::basic_string<char, std::char_traits<char>, WipingAllocator<char>> {
   using Base = std::basic_string<char, std::char_traits<char>, WipingAllocator<char>>;
 
@@ -50,7 +53,12 @@ class SecretString : public std::basic_string<char, std::char_traits<char>, Wipi
   SecretString(SecretString&&) noexcept = default;
   SecretString& operator=(const SecretString&) = default;
   SecretString& operator=(SecretString&&) noexcept = default;
-  ~SecretString() { secure_wipe(Base::data(), Base::capacity()); }
+  ~SecretString() {
+    secure_wipe(Base::data(), Base::capacity());
+    Base::clear();
+    Base::shrink_to_fit();  // to the in-object buffer: an empty text needs no allocation
+    secure_wipe(Base::data(), Base::capacity() + 1);
+  }
 };
 
 // A fixed-size secret on the stack or inside another object, wiped when it

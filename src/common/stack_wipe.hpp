@@ -5,19 +5,58 @@
 // its own; after the operation returns, those bytes lie below the caller's
 // frame until something overwrites them. with_stack_wiped runs the operation
 // one call deeper and then zeroes the stack it could have used.
+//
+// Two things reach below an operation's own frames: the dynamic linker's
+// resolver, which saves the whole vector register state where the first call
+// of an import is made (a module loaded by Python binds its imports lazily),
+// and a signal arriving at the deepest point, whose frame holds the
+// interrupted registers. The range cleared covers both.
+#include <signal.h>
+
 #include <cstddef>
 #include <type_traits>
 
 namespace tolvern {
 
-// How deep below its caller an operation on secrets may reach: about three
-// times what the deepest one uses in an optimised build (under 6 KiB), and
-// the test of what secrets leave behind checks every operation against it.
-inline constexpr std::size_t kSecretStackDepth = 16 * 1024;
+// How deep below the frame that wipes an operation on secrets may reach: the
+// deepest measured, extract_digital_convert on the built-in key's first use
+// with its imports bound lazily, reaches about 14.4 KiB. The test of what
+// secrets leave behind checks every operation against this.
+inline constexpr std::size_t kSecretStackDepth = 24 * 1024;
 
-// Zeroes the bytes stack bytes below the caller's frame, by a call the
-// compiler may not drop.
-void wipe_stack(std::size_t bytes = kSecretStackDepth) noexcept;
+// What a signal handler's first frames may take below the signal frame; their
+// prologues save the interrupted registers there.
+inline constexpr std::size_t kSignalHandlerDepth = 2 * 1024;
+
+// What a signal arriving at an operation's deepest point writes below it on
+// this processor: the red zone the kernel skips, the signal frame sized for
+// the largest register state the processor may save (AT_MINSIGSTKSZ), and a
+// handler's first frames.
+std::size_t signal_stack_depth() noexcept;
+
+// What with_stack_wiped clears below its frame.
+inline std::size_t secret_wipe_depth() noexcept { return kSecretStackDepth + signal_stack_depth(); }
+
+// Zeroes bytes stack bytes below the caller's frame, by a call the compiler
+// may not drop.
+void wipe_stack(std::size_t bytes) noexcept;
+
+// Holds back asynchronous signals while it lives: the wipe itself runs at the
+// bottom of the range it clears, and a signal arriving then would lay its
+// frame, the registers included, below that range. A signal held back arrives
+// once the wipe is done, in the cleared range. Faults (SIGSEGV and the like)
+// are not held back.
+class AsyncSignalsHeld {
+ public:
+  AsyncSignalsHeld() noexcept;
+  ~AsyncSignalsHeld();
+  AsyncSignalsHeld(const AsyncSignalsHeld&) = delete;
+  AsyncSignalsHeld& operator=(const AsyncSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+  bool held_;
+};
 
 namespace detail {
 
@@ -32,7 +71,10 @@ struct StackWipeOnExit {
   StackWipeOnExit() = default;
   StackWipeOnExit(const StackWipeOnExit&) = delete;
   StackWipeOnExit& operator=(const StackWipeOnExit&) = delete;
-  ~StackWipeOnExit() { wipe_stack(); }
+  ~StackWipeOnExit() {
+    const AsyncSignalsHeld held;
+    wipe_stack(secret_wipe_depth());
+  }
 };
 
 }  // namespace detail

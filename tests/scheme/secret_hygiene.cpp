@@ -7,6 +7,7 @@
 // Built without the sanitizers, which interpose free themselves.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/syscall.h>
@@ -202,20 +203,24 @@ bool has_vector_kuznyechik() {
 // ---------------------------------------------------------------- needles
 
 // Secrets are searched in 16-byte windows, one at every 8 bytes of the
-// secret and one at its end. A window of mostly 0x00 or 0xff bytes (the
-// zero top limbs of a residue, the ones of a key above q) is left out:
-// such runs fill memory everywhere.
+// secret and one at its end; a shorter secret (a text a string object keeps
+// inside itself, a short payload) in 8-byte windows, as moving a string out
+// of an object clears its first character. A
+// window of mostly 0x00 or 0xff bytes (the zero top limbs of a residue, the
+// ones of a key above q) is left out: such runs fill memory everywhere.
 constexpr std::size_t kWindow = 16;
+constexpr std::size_t kShortestWindow = 8;
 constexpr int kTellingBytes = 6;
 
-bool telling(const char* window) {
-  return std::count_if(window, window + kWindow, [](char c) { return c != '\0' && c != '\xff'; }) >= kTellingBytes;
+bool telling(const char* window, std::size_t width = kWindow) {
+  return std::count_if(window, window + width, [](char c) { return c != '\0' && c != '\xff'; }) >= kTellingBytes;
 }
 
 struct Needle {
   std::string secret;
   std::string form;
   std::string bytes;
+  std::size_t width;                 // of each window
   std::vector<std::size_t> windows;  // where each searched window starts
 };
 
@@ -246,17 +251,20 @@ class Secrets {
 
  private:
   void add(const std::string& name, const std::string& form, const std::string& value) {
-    Needle needle{name, form, value, {}};
+    const std::size_t width = value.size() >= kWindow ? kWindow : kShortestWindow;
+    if (value.size() < width) return;
+    Needle needle{name, form, value, width, {}};
     std::vector<std::size_t> starts;
-    for (std::size_t start = 0; start + kWindow <= value.size(); start += 8) starts.push_back(start);
-    if (value.size() >= kWindow && value.size() % 8 != 0) starts.push_back(value.size() - kWindow);
+    for (std::size_t start = 0; start + width <= value.size(); start += 8) starts.push_back(start);
+    if (value.size() % 8 != 0 && value.size() > width) starts.push_back(value.size() - width);
     for (const std::size_t start : starts) {
-      if (!telling(value.data() + start)) continue;
+      if (!telling(value.data() + start, width)) continue;
       // A window another form of the secret shares (the top limbs of k and
       // k + q) is searched and reported with that form only.
       const bool shared = std::any_of(needles_.begin(), needles_.end(), [&](const Needle& other) {
-        return other.secret == name && std::any_of(other.windows.begin(), other.windows.end(), [&](std::size_t at) {
-                 return other.bytes.compare(at, kWindow, value, start, kWindow) == 0;
+        return other.secret == name && other.width == width &&
+               std::any_of(other.windows.begin(), other.windows.end(), [&](std::size_t at) {
+                 return other.bytes.compare(at, width, value, start, width) == 0;
                });
       });
       if (!shared) needle.windows.push_back(start);
@@ -347,18 +355,18 @@ std::vector<Finding> search(const Secrets& secrets, std::size_t used, const std:
       const char* window = needle.bytes.data() + start;
       const std::uint8_t* low = top - used;
       bool window_on_stack = false;
-      for (const void* hit = memmem(low, used, window, kWindow); hit != nullptr;) {
+      for (const void* hit = memmem(low, used, window, needle.width); hit != nullptr;) {
         const auto* at = static_cast<const std::uint8_t*>(hit);
         window_on_stack = true;
         on_stack.depth = std::max(on_stack.depth, static_cast<std::size_t>(top - at));
-        hit = memmem(at + 1, static_cast<std::size_t>(top - at - 1), window, kWindow);
+        hit = memmem(at + 1, static_cast<std::size_t>(top - at - 1), window, needle.width);
       }
       if (window_on_stack) ++on_stack.windows_found;
       for (std::size_t at = 0; at < g_freed.used;) {
         std::size_t size;
         std::memcpy(&size, g_freed.base + at, sizeof size);
         const std::uint8_t* data = g_freed.base + at + sizeof size;
-        if (memmem(data, size, window, kWindow) != nullptr) {
+        if (memmem(data, size, window, needle.width) != nullptr) {
           if (in_block.block == 0) in_block.block = size;
           ++in_block.windows_found;
           break;
@@ -416,52 +424,54 @@ class Watch {
 
 // ---------------------------------------------------------------- the operations
 //
-// Each works out the secrets of its next call and watches that call after
-// one unwatched call, which builds the tables and first-use state. The
-// process's first multiplication of g builds g's comb table: that call is
-// watched too.
+// Each works out the secrets of its next call and watches every call it
+// makes, from the operation's first call in the process on: that one binds
+// whatever imports are still unbound and builds the tables it needs (the
+// process's first multiplication of g builds g's comb table).
 
 bool first_use_of_g() {
   static bool used = false;
   return !std::exchange(used, true);
 }
 
-const char* const kFirstUseOfG = "first use of g in the process (its comb table built)";
+std::string first_call(bool uses_g) {
+  std::string label = "its first call in the process";
+  if (uses_g && first_use_of_g()) label += ", the first use of g (its comb table built)";
+  return label;
+}
 
 void watch_make_signing_key(Watch& watch) {
-  (void)_make_signing_key();
-  const std::string kernel = peek_kernel(512);
-  const Bytes key = signing_key_from(kernel);
-  Secrets secrets;
-  secrets.bytes("kernel bytes", kernel);
-  secrets.scalar("signing key", key);
-  SecretBytes drawn;
-  watch.round("", secrets, [&] { drawn = _make_signing_key(); });
-  watch.expect(Bytes(drawn.begin(), drawn.end()) == key, "the signing key drawn");
+  for (const std::string& label : {first_call(false), std::string()}) {
+    const std::string kernel = peek_kernel(512);
+    const Bytes key = signing_key_from(kernel);
+    Secrets secrets;
+    secrets.bytes("kernel bytes", kernel);
+    secrets.scalar("signing key", key);
+    SecretBytes drawn;
+    watch.round(label, secrets, [&] { drawn = _make_signing_key(); });
+    watch.expect(Bytes(drawn.begin(), drawn.end()) == key, "the signing key drawn");
+  }
 }
 
 void watch_make_verifying_key(Watch& watch) {
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
   // A key of 64 bytes, and a longer one, read bit by bit beyond its head.
   const Bytes keys[] = {even_below_q(pattern(64, 1)), pattern(80, 2)};
-  for (const Bytes& key : keys) {
+  const auto round = [&](const Bytes& key, const std::string& label) {
     const std::string name = "signing key of " + std::to_string(key.size()) + " bytes";
     Secrets secrets;
     secrets.scalar("signing key", key);
-    const auto round = [&](const std::string& label) {
-      std::optional<Bytes> verifying_key;
-      watch.round(label, secrets, [&] { verifying_key = _make_verifying_key(key); });
-      watch.expect(verifying_key == point2vec(*curve.reference_multiply_vartime(read_big_endian_vartime(key), curve.g)),
-                   "the verifying key of the " + name);
-    };
-    if (first_use_of_g()) round(name + ", " + kFirstUseOfG);
-    else (void)_make_verifying_key(key);
-    round(name);
-  }
+    std::optional<Bytes> verifying_key;
+    watch.round(name + label, secrets, [&] { verifying_key = _make_verifying_key(key); });
+    watch.expect(verifying_key == point2vec(*curve.reference_multiply_vartime(read_big_endian_vartime(key), curve.g)),
+                 "the verifying key of the " + name);
+  };
+  round(keys[0], ", " + first_call(true));
+  for (const Bytes& key : keys) round(key, "");
 }
 
 void watch_make_keypair(Watch& watch) {
-  const auto round = [&](const std::string& label) {
+  for (const std::string& label : {first_call(true), std::string()}) {
     const std::string kernel = peek_kernel(512);
     const Bytes key = signing_key_from(kernel);
     Secrets secrets;
@@ -470,10 +480,7 @@ void watch_make_keypair(Watch& watch) {
     SecretBytes pair;
     watch.round(label, secrets, [&] { pair = _make_keypair(); });
     watch.expect(pair.size() == 192 && std::equal(key.begin(), key.end(), pair.begin()), "the signing key drawn");
-  };
-  if (first_use_of_g()) round(kFirstUseOfG);
-  else (void)_make_keypair();
-  round("");
+  }
 }
 
 void watch_sign(Watch& watch) {
@@ -483,13 +490,15 @@ void watch_sign(Watch& watch) {
   const Bytes hash = pattern(64, 4);
   const BigInt d = read_big_endian_vartime(key) % q;
   const BigInt e = hash_scalar_vartime(hash, q);
-  const auto round = [&](const std::string& label) {
+  for (const std::string& label : {first_call(true), std::string()}) {
     const std::string nonce = peek_nonce();
     const BigInt k = read_big_endian_vartime(bytes_of(nonce));
-    const BigInt r = curve.reference_multiply_vartime(k, curve.g)->x % q;
+    const Point nonce_point = *curve.reference_multiply_vartime(k, curve.g);
+    const BigInt r = nonce_point.x % q;
     Secrets secrets;
     secrets.scalar("signing key", key);
     secrets.scalar("nonce k", bytes_of(nonce));
+    secrets.number("y of the nonce point", be64(nonce_point.y));
     secrets.scalar("r d mod q", be64(r * d % q));
     secrets.scalar("k e mod q", be64(k * e % q));
     Bytes signature;
@@ -498,10 +507,7 @@ void watch_sign(Watch& watch) {
     const Bytes s = be64(BigInt((r * d + k * e) % q));
     expected.insert(expected.end(), s.begin(), s.end());
     watch.expect(signature == expected, "the signature made with the nonce drawn");
-  };
-  if (first_use_of_g()) round(kFirstUseOfG);
-  else (void)_sign(hash, key);
-  round("");
+  }
 }
 
 void watch_agg_sign(Watch& watch) {
@@ -514,19 +520,20 @@ void watch_agg_sign(Watch& watch) {
   const BigInt k = read_big_endian_vartime(sign_secret) % q;
   const BigInt r = read_big_endian_vartime(agg_sign_public) % q;
   const BigInt e = hash_scalar_vartime(hash, q);
-  (void)_agg_sign(hash, secret_key, agg_sign_public, sign_secret);
   Secrets secrets;
   secrets.scalar("secret key", secret_key);
   secrets.scalar("sign secret", sign_secret);
   secrets.scalar("r d mod q", be64(r * d % q));
   secrets.scalar("k e mod q", be64(k * e % q));
-  std::optional<Bytes> share;
-  watch.round("", secrets, [&] { share = _agg_sign(hash, secret_key, agg_sign_public, sign_secret); });
-  watch.expect(share == be64(BigInt((r * d + k * e) % q)), "the share");
+  for (const std::string& label : {first_call(false), std::string()}) {
+    std::optional<Bytes> share;
+    watch.round(label, secrets, [&] { share = _agg_sign(hash, secret_key, agg_sign_public, sign_secret); });
+    watch.expect(share == be64(BigInt((r * d + k * e) % q)), "the share");
+  }
 }
 
 void watch_make_talon(Watch& watch) {
-  const auto round = [&](const std::string& label) {
+  for (const std::string& label : {first_call(true), std::string()}) {
     const std::string kernel = peek_kernel(512);
     const Bytes key = signing_key_from(kernel);
     const std::string key_text = text_of(safe_encode(key));
@@ -537,10 +544,26 @@ void watch_make_talon(Watch& watch) {
     SecretString talon;
     watch.round(label, secrets, [&] { talon = make_talon(); });
     watch.expect(text_of(talon).substr(0, key_text.size() + 1) == key_text + "\n", "the talon's signing key");
-  };
-  if (first_use_of_g()) round(kFirstUseOfG);
-  else (void)make_talon();
-  round("");
+  }
+}
+
+// A convert to the talon secret, and the secrets opening it handles besides
+// those of the key agreement.
+struct Convert {
+  std::string text;
+  std::string payload_text;
+  Secrets secrets;
+};
+
+Convert convert_of(const Bytes& payload, std::span<const std::uint8_t, 32> cipher_key, Secrets secrets) {
+  const SecretBytes convert = extract_signing_key(payload, gamma(), cipher_key);
+  std::string keystream;
+  for (std::size_t i = 0; i < payload.size(); ++i) keystream.push_back(static_cast<char>(convert[i] ^ payload[i]));
+  Convert out{text_of(safe_encode(convert)), text_of(safe_encode(payload)), std::move(secrets)};
+  out.secrets.bytes("keystream", keystream);
+  out.secrets.bytes("payload", text_of(payload));
+  out.secrets.bytes("payload's base64url text", out.payload_text);
+  return out;
 }
 
 void watch_extract_digital_convert(Watch& watch) {
@@ -554,48 +577,43 @@ void watch_extract_digital_convert(Watch& watch) {
   kuznyechik::RoundKeys round_keys;
   kuznyechik::expand_key_portable(cipher_key, round_keys);
   const std::string portable_round_keys(reinterpret_cast<const char*>(round_keys.data()), sizeof round_keys);
-  const Bytes payload = pattern(100, 10);  // longer than the register, so keystream feeds it
-  const SecretBytes convert = extract_signing_key(payload, gamma(), cipher_key);
-  std::string keystream;
-  for (std::size_t i = 0; i < payload.size(); ++i) keystream.push_back(static_cast<char>(convert[i] ^ payload[i]));
-  const std::string convert_text = text_of(safe_encode(convert));
-  const std::string payload_text = text_of(safe_encode(payload));
 
-  Secrets secrets;
-  secrets.scalar("talon secret", talon_secret);
-  secrets.bytes("talon secret's base64url text", talon_secret_text);
-  secrets.number("shared point x", x);
-  secrets.number("shared point y", y);
-  secrets.number("cipher key", cipher_key);
-  secrets.bytes("round keys of the portable kernel", portable_round_keys);
+  Secrets agreement;
+  agreement.scalar("talon secret", talon_secret);
+  agreement.bytes("talon secret's base64url text", talon_secret_text);
+  agreement.number("shared point x", x);
+  agreement.number("shared point y", y);
+  agreement.number("cipher key", cipher_key);
+  agreement.bytes("round keys of the portable kernel", portable_round_keys);
   if (has_vector_kuznyechik()) {
     kuznyechik::expand_key_avx512(cipher_key, round_keys);
-    secrets.bytes("round keys of the AVX-512 kernel",
-                  std::string(reinterpret_cast<const char*>(round_keys.data()), sizeof round_keys));
+    agreement.bytes("round keys of the AVX-512 kernel",
+                    std::string(reinterpret_cast<const char*>(round_keys.data()), sizeof round_keys));
   }
   secure_wipe(round_keys.data(), sizeof round_keys);
-  secrets.bytes("keystream", keystream);
-  secrets.bytes("payload", text_of(payload));
-  secrets.bytes("payload's base64url text", payload_text);
+  // Longer than the register, so that keystream feeds it; and 11 bytes, whose
+  // 15-character text a string keeps inside the object itself.
+  const Convert long_convert = convert_of(pattern(100, 10), cipher_key, agreement);
+  const Convert short_convert = convert_of(pattern(11, 11), cipher_key, agreement);
 
-  // Everything the call reaches runs once, except the built-in key's own
-  // multiplication: the key earns a comb table on its second use, and both
-  // paths are to be watched. A talon secret of no bytes agrees no key.
-  watch.expect(extract_digital_convert(convert_text, "", "").empty(), "no key from an empty talon secret");
-  (void)extract_signing_key(payload, gamma(), pattern(32, 11));
-  (void)curve.multiply_secret(pattern(64, 12), *curve.double_point(curve.g));
-
-  for (const char* label : {"first use of the built-in key (fixed window)",
-                            "second use of the built-in key (its comb table built)",
-                            "third use of the built-in key (its comb table)"}) {
+  // The built-in key's own multiplication runs the fixed window on its first
+  // use and earns a comb table on its second.
+  const std::pair<const char*, const Convert*> rounds[] = {
+      {"its first call in the process, the first use of the built-in key (fixed window)", &long_convert},
+      {"the second use of the built-in key (its comb table built)", &long_convert},
+      {"the third use of the built-in key (its comb table)", &long_convert},
+      {"an 11-byte payload, its text inside the string object", &short_convert},
+  };
+  for (const auto& [label, convert] : rounds) {
     SecretString opened;
-    watch.round(label, secrets, [&] { opened = extract_digital_convert(convert_text, "", talon_secret_text); });
-    watch.expect(text_of(opened) == payload_text, std::string("the payload, ") + label);
+    watch.round(label, convert->secrets,
+                [&] { opened = extract_digital_convert(convert->text, "", talon_secret_text); });
+    watch.expect(text_of(opened) == convert->payload_text, std::string("the payload, ") + label);
   }
   // A malformed convert aborts the call after the key is agreed: the wipe
   // runs while the abort unwinds.
   bool aborted = false;
-  watch.round("a malformed convert, after the key is agreed", secrets, [&] {
+  watch.round("a malformed convert, after the key is agreed", agreement, [&] {
     try {
       (void)extract_digital_convert("not base64url!", "", talon_secret_text);
     } catch (const Panic&) {
@@ -603,6 +621,8 @@ void watch_extract_digital_convert(Watch& watch) {
     }
   });
   watch.expect(aborted, "an abort on the malformed convert");
+  // A talon secret of no bytes agrees no key.
+  watch.expect(extract_digital_convert(long_convert.text, "", "").empty(), "no key from an empty talon secret");
 }
 
 struct Operation {
@@ -632,6 +652,14 @@ const Observation& observe(const Operation& operation) {
   operation.watch(watch);
   g_kernel.active = false;
   Observation& observation = observed.emplace(operation.name, std::move(watch.observation())).first->second;
+  // Whatever the search finds or misses, a round that wiped nothing left
+  // the stack it used as it was.
+  for (const Depth& depth : observation.depths) {
+    if (depth.wipes.count == 0) {
+      observation.errors.push_back(std::string(operation.name) + (depth.round.empty() ? "" : ", " + depth.round) +
+                                   ": no stack wipe ran");
+    }
+  }
   // Printed whether or not a test fails: the depth the stack wipe must reach.
   for (const Depth& depth : observation.depths) {
     std::printf("stack used by %s%s%s: %zu bytes", operation.name, depth.round.empty() ? "" : ", ",
@@ -664,6 +692,11 @@ class SecretHygiene : public ::testing::Test {
 
 class SecretHygieneOf : public SecretHygiene, public ::testing::WithParamInterface<Operation> {};
 
+// The depth is measured with the imports bound at start-up and, as a module
+// that Python loads binds them, lazily: the resolver's frames then lie below
+// the first call of each import.
+class StackDepthOf : public ::testing::TestWithParam<Operation> {};
+
 TEST_P(SecretHygieneOf, NoSecretStaysOnTheStackOrInAFreedBlock) {
   const Observation& observation = observe(GetParam());
   for (const std::string& error : observation.errors) ADD_FAILURE() << error;
@@ -672,28 +705,61 @@ TEST_P(SecretHygieneOf, NoSecretStaysOnTheStackOrInAFreedBlock) {
   }
 }
 
-// The stack an operation writes lies within what its wipe clears: measured
-// below the frame that wipes as the wipe begins (the wipe's own frame lies
-// deeper still), or below the top of the watched stack where nothing wipes.
-TEST_P(SecretHygieneOf, StackStaysWithinTheWipedDepth) {
+// The stack an operation writes, and below it a signal arriving at its
+// deepest point, lie within what its wipe clears: measured below the frame
+// that wipes as the wipe begins (the wipe's own frame lies deeper still).
+TEST_P(StackDepthOf, ReachAndASignalStayWithinTheWipe) {
   const Observation& observation = observe(GetParam());
   for (const std::string& error : observation.errors) ADD_FAILURE() << error;
   std::size_t deepest = 0;
   for (const Depth& depth : observation.depths) {
+    if (depth.wipes.count == 0) continue;  // an error above
     const std::string call = std::string(GetParam().name) + (depth.round.empty() ? "" : ", " + depth.round);
-    const std::size_t reached = depth.wipes.count != 0 ? depth.wipes.reached : depth.used;
+    const std::size_t reached = depth.wipes.reached;
     deepest = std::max(deepest, reached);
     EXPECT_LE(reached, kSecretStackDepth) << call << " wrote " << reached << " bytes deep into the stack";
-    if (depth.wipes.count != 0) {
-      EXPECT_LE(reached, depth.wipes.cleared)
-          << call << " wrote " << reached << " bytes deep, its wipe cleared " << depth.wipes.cleared;
-    }
+    EXPECT_LE(reached + signal_stack_depth(), depth.wipes.cleared)
+        << call << " wrote " << reached << " bytes deep, a signal there takes " << signal_stack_depth()
+        << " more, its wipe cleared " << depth.wipes.cleared;
   }
   RecordProperty("deepest_stack_use", std::to_string(deepest));
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, SecretHygieneOf, ::testing::ValuesIn(kOperations),
-                         [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
+std::string operation_name(const ::testing::TestParamInfo<Operation>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Operations, SecretHygieneOf, ::testing::ValuesIn(kOperations), operation_name);
+INSTANTIATE_TEST_SUITE_P(Operations, StackDepthOf, ::testing::ValuesIn(kOperations), operation_name);
+
+// What the kernel and a handler lay below an interrupted stack pointer fits
+// the allowance the wipe makes for a signal on this processor.
+std::uintptr_t g_interrupted_sp = 0;
+
+[[gnu::noinline]] void handler_frame() {
+  volatile std::uint8_t locals[256];
+  for (std::size_t i = 0; i < sizeof locals; ++i) locals[i] = static_cast<std::uint8_t>(i | 1);
+}
+
+void on_signal(int, siginfo_t*, void* context) {
+  g_interrupted_sp = static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RSP]);
+  handler_frame();
+}
+
+TEST(SignalAllowance, ASignalFrameAndItsHandlerFitBelowTheInterruptedStack) {
+  struct sigaction action {}, previous{};
+  action.sa_sigaction = on_signal;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+  g_interrupted_sp = 0;
+  const std::size_t used = run_watched([] { syscall(SYS_tgkill, getpid(), gettid(), SIGUSR1); });
+  sigaction(SIGUSR1, &previous, nullptr);
+  const auto top = reinterpret_cast<std::uintptr_t>(g_stack + kStackSize);
+  ASSERT_GT(g_interrupted_sp, top - used) << "the signal did not arrive on the watched stack";
+  const std::size_t below = g_interrupted_sp - (top - used);
+  std::printf("a signal wrote %zu bytes below the interrupted stack pointer; the allowance is %zu\n", below,
+              signal_stack_depth());
+  EXPECT_LE(below, signal_stack_depth());
+}
 
 // A frame that returns with a secret still in it.
 [[gnu::noinline]] void leave_in_dead_frame(const std::string& secret) {
