@@ -79,6 +79,7 @@ std::string case_name(const ::testing::TestParamInfo<Restricted>& info) { return
 // getrandom refused as old kernels and container profiles refuse it, or
 // answering 0: the bytes come from the device instead, and nothing stays open.
 // A system without /dev/random (minimal containers) has no pool to wait on.
+// The wait on /dev/random may not give up while the pool is unseeded.
 class FallbackTest : public KernelRandomRestrictedTest {};
 
 TEST_P(FallbackTest, BytesStillCome) {
@@ -100,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Restricted{"ReturnsZero", Restrictions{}.refuse_getrandom(0), ""},
                       Restricted{"NoDevRandom",
                                  Restrictions{}.refuse_getrandom(ENOSYS).refuse_path("/dev/random", ENOENT),
-                                 ""}),
+                                 ""},
+                      Restricted{"PoolWaitHasNoTimeLimit",
+                                 Restrictions{}.refuse_getrandom(ENOSYS).refuse_finite_poll(EPERM), ""}),
     case_name);
 
 // With the fallback failing too, the call aborts with the failure's text and

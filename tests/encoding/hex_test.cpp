@@ -66,6 +66,10 @@ TEST(Hex, AbortsAtTheFirstBadChunk) {
       {"\xc3(", utf8_message("195, 40", 0, "Some(1)")},
       {"\xe0\x80", utf8_message("224, 128", 0, "Some(1)")},
       {"0\x80", utf8_message("48, 128", 1, "Some(1)")},
+      // A lone surrogate's bytes: after ED only 80..9F may follow.
+      {"\xed\xa0\x80", utf8_message("237, 160", 0, "Some(1)")},
+      {"\xed\xbf\xbf", utf8_message("237, 191", 0, "Some(1)")},
+      {"\xed\x9f\xbf", utf8_message("237, 159", 0, "None")},  // U+D7FF, cut short by the chunk
   };
   for (const Case& c : cases) {
     EXPECT_EQ(panic_message([&] { hex2vec(c.text); }), c.message) << c.text;

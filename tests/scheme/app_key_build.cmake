@@ -16,6 +16,8 @@ set(p
   "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffdc7")
 string(REPEAT "0" 128 zero)
 string(TOUPPER "${seven_g_x}" seven_g_x_upper)
+string(TOUPPER "${seven_g_y}" seven_g_y_upper)
+string(SUBSTRING "${seven_g_x}" 0 127 seven_g_x_short)
 
 function(app_key_build name x y expected)
   add_test(NAME AppKeyBuild.${name}
@@ -35,4 +37,20 @@ app_key_build(ThePointZero ${zero} ${zero}
   "(TOLVERN_APP_PUBLIC_KEY_X, TOLVERN_APP_PUBLIC_KEY_Y) is the point (0, 0)")
 app_key_build(NotLowercaseHex ${seven_g_x_upper} ${seven_g_y}
   "TOLVERN_APP_PUBLIC_KEY_X is not 128 lowercase hexadecimal digits")
+app_key_build(YNotLowercaseHex ${seven_g_x} ${seven_g_y_upper}
+  "TOLVERN_APP_PUBLIC_KEY_Y is not 128 lowercase hexadecimal digits")
+app_key_build(XOf127Digits ${seven_g_x_short} ${seven_g_y}
+  "TOLVERN_APP_PUBLIC_KEY_X is not 128 lowercase hexadecimal digits")
 app_key_build(SevenGBuilds ${seven_g_x} ${seven_g_y} "")
+
+# The configure step refuses a malformed key before the compiler sees it.
+add_test(NAME AppKeyBuild.ConfigureRefusesNotLowercaseHex
+  COMMAND ${CMAKE_COMMAND}
+    -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -D BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}/app_key_configure
+    "-D GENERATOR=${CMAKE_GENERATOR}"
+    -D COMPILER=${CMAKE_CXX_COMPILER}
+    "-D PYTHON=${Python3_EXECUTABLE}"
+    -D KEY_X=${seven_g_x_upper}
+    "-D EXPECTED=TOLVERN_APP_PUBLIC_KEY_X must be 128 lowercase hexadecimal digits"
+    -P ${CMAKE_CURRENT_LIST_DIR}/configure_app_key.cmake)

@@ -119,6 +119,28 @@ std::string install_filter(const Restrictions& restrictions) {
         BPF_RET | BPF_K,
         SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(refusal.error) & SECCOMP_RET_DATA)));
   }
+  if (restrictions.finite_poll_error) {
+    const auto error = static_cast<std::uint32_t>(*restrictions.finite_poll_error) & SECCOMP_RET_DATA;
+    const sock_filter refuse = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | error);
+    const sock_filter allow = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    // poll's timeout is an int, so only its low word counts; ppoll's timespec
+    // pointer must be null in both halves (low word first). A call that is
+    // neither leaves the number loaded for the checks that follow.
+    program.insert(program.end(), {
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_poll, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0xffffffff, 1, 0),
+        refuse,
+        allow,
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ppoll, 0, 6),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2]) + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        refuse,
+        allow,
+    });
+  }
   if (!restrictions.path_refusals.empty()) {
     if (std::string failure = install_trap_handler(restrictions); !failure.empty()) return failure;
     program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 1));
@@ -193,6 +215,11 @@ Restrictions& Restrictions::refuse_open(int error) {
 
 Restrictions& Restrictions::refuse_path(std::string path, int error) {
   path_refusals.push_back({std::move(path), error});
+  return *this;
+}
+
+Restrictions& Restrictions::refuse_finite_poll(int error) {
+  finite_poll_error = error;
   return *this;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -28,6 +29,7 @@ struct Restrictions {
   };
   std::vector<Refusal> refusals;
   std::vector<PathRefusal> path_refusals;
+  std::optional<int> finite_poll_error;
 
   Restrictions& refuse(long number, int error);
   Restrictions& refuse_getrandom(int error);
@@ -36,6 +38,9 @@ struct Restrictions {
   // the file is absent); every other open goes through. openat traps into a handler
   // that decides.
   Restrictions& refuse_path(std::string path, int error);
+  // poll and ppoll fail with the error unless they may wait for ever (poll's
+  // timeout -1, ppoll's null timespec): a wait that must not give up early.
+  Restrictions& refuse_finite_poll(int error);
 };
 
 struct ChildOutcome {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/syscall.h>
@@ -44,6 +45,21 @@ TEST_F(RestrictedProcessTest, ReportsHowTheBodyEnded) {
   EXPECT_EQ(spun.signal, SIGALRM);
 }
 
+// /dev/null is always readable: a poll that is let through returns 1 at once.
+long poll_dev_null(int timeout) {
+  pollfd ready{::open("/dev/null", O_RDONLY | O_CLOEXEC), POLLIN, 0};
+  const long result = ::poll(&ready, 1, timeout);
+  ::close(ready.fd);
+  return result;
+}
+
+long ppoll_dev_null(const timespec* timeout) {
+  pollfd ready{::open("/dev/null", O_RDONLY | O_CLOEXEC), POLLIN, 0};
+  const long result = ::ppoll(&ready, 1, timeout, nullptr);
+  ::close(ready.fd);
+  return result;
+}
+
 // What a refused call gives back, as "result errno"; getrandom's error 0 must
 // be a return of 0 with errno untouched.
 TEST_F(RestrictedProcessTest, RefusedCallsFailAsAsked) {
@@ -83,6 +99,17 @@ TEST_F(RestrictedProcessTest, RefusedCallsFailAsAsked) {
          if (fd >= 0) ::close(fd);
          return got;
        },
+       "1 0"},
+      {"finite poll refused", Restrictions{}.refuse_finite_poll(EPERM), [] { return poll_dev_null(0); },
+       "-1 " + std::to_string(EPERM)},
+      {"finite ppoll refused", Restrictions{}.refuse_finite_poll(EPERM),
+       [] {
+         const timespec no_wait{};
+         return ppoll_dev_null(&no_wait);
+       },
+       "-1 " + std::to_string(EPERM)},
+      {"endless poll allowed", Restrictions{}.refuse_finite_poll(EPERM), [] { return poll_dev_null(-1); }, "1 0"},
+      {"endless ppoll allowed", Restrictions{}.refuse_finite_poll(EPERM), [] { return ppoll_dev_null(nullptr); },
        "1 0"},
 #ifdef SYS_open
       {"open EACCES", Restrictions{}.refuse_open(EACCES),
