@@ -5,19 +5,18 @@
 #include "common/declassify.hpp"
 #include "common/panic.hpp"
 #include "encoding/base64_exact.hpp"
+#include "encoding/base64_symbol.hpp"
 
 namespace tolvern {
 
 namespace {
 
-// The symbol ranges by masks rather than a table, so that no memory index
-// follows a secret symbol. Every argument stays below 2^31, so bit 31 of a
-// difference is its sign.
+using base64::read_symbol;
+using base64::Symbol;
 
-// All ones when lo <= c <= hi, else zero.
-constexpr std::uint32_t range_mask(std::uint32_t c, std::uint32_t lo, std::uint32_t hi) {
-  return (((c - lo) | (hi - c)) >> 31) - 1;
-}
+// The symbol of a value by masks rather than a table, so that no memory
+// index follows a secret value; reading symbols back is in base64_symbol.hpp.
+// Every argument stays below 2^31, so bit 31 of a difference is its sign.
 
 // All ones when v >= bound (bound >= 1), else zero.
 constexpr std::uint32_t at_least_mask(std::uint32_t v, std::uint32_t bound) {
@@ -32,23 +31,6 @@ constexpr char symbol_of(std::uint32_t value) {
   c += at_least_mask(value, 62) & static_cast<std::uint32_t>('-' - ('0' + 10));
   c += at_least_mask(value, 63) & static_cast<std::uint32_t>('_' - ('-' + 1));
   return static_cast<char>(c);
-}
-
-struct Symbol {
-  std::uint32_t value;  // zero when not a symbol
-  std::uint32_t valid;  // all ones for a symbol of the alphabet, else zero
-};
-
-constexpr Symbol read_symbol(unsigned char byte) {
-  const std::uint32_t c = byte;
-  const std::uint32_t upper = range_mask(c, 'A', 'Z');
-  const std::uint32_t lower = range_mask(c, 'a', 'z');
-  const std::uint32_t digit = range_mask(c, '0', '9');
-  const std::uint32_t dash = range_mask(c, '-', '-');
-  const std::uint32_t underscore = range_mask(c, '_', '_');
-  const std::uint32_t value = (upper & (c - 'A')) | (lower & (c - 'a' + 26)) | (digit & (c - '0' + 52)) |
-                              (dash & 62) | (underscore & 63);
-  return {value, upper | lower | digit | dash | underscore};
 }
 
 // Reads count symbols (2 to 4) into their bits, first symbol most significant;
