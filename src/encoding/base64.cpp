@@ -1,10 +1,11 @@
 #include "encoding/base64.hpp"
 
 #include <cstddef>
+#include <string>
 
 #include "common/declassify.hpp"
 #include "common/panic.hpp"
-#include "encoding/base64_exact.hpp"
+#include "encoding/base64_error.hpp"
 #include "encoding/base64_symbol.hpp"
 
 namespace tolvern {
@@ -45,11 +46,12 @@ std::uint32_t read_group(const unsigned char* symbols, std::size_t count, std::u
   return bits;
 }
 
-// Only invalid text comes here: the exact decoder finds the first broken rule
-// and aborts with its message.
+// Only invalid text comes here. The first broken rule is found by masks too,
+// and only the error it names is made public.
 [[noreturn]] void reject(std::string_view str) {
-  exact_decode_vartime(str);
-  panic("safe_decode: the constant-time decoder refused a canonical text");
+  const Base64Error error = find_base64_error(str);
+  if (error.kind == Base64Error::Kind::kNone) panic("safe_decode: the constant-time decoder refused a canonical text");
+  panic(std::string(kUnwrapErr) + ": " + describe(error));
 }
 
 }  // namespace
