@@ -1,23 +1,23 @@
 #include "encoding/base64.hpp"
 
 #include <cstddef>
+#include <string>
 
 #include "common/declassify.hpp"
 #include "common/panic.hpp"
-#include "encoding/base64_exact.hpp"
+#include "encoding/base64_error.hpp"
+#include "encoding/base64_symbol.hpp"
 
 namespace tolvern {
 
 namespace {
 
-// The symbol ranges by masks rather than a table, so that no memory index
-// follows a secret symbol. Every argument stays below 2^31, so bit 31 of a
-// difference is its sign.
+using base64::read_symbol;
+using base64::Symbol;
 
-// All ones when lo <= c <= hi, else zero.
-constexpr std::uint32_t range_mask(std::uint32_t c, std::uint32_t lo, std::uint32_t hi) {
-  return (((c - lo) | (hi - c)) >> 31) - 1;
-}
+// The symbol of a value by masks rather than a table, so that no memory
+// index follows a secret value; reading symbols back is in base64_symbol.hpp.
+// Every argument stays below 2^31, so bit 31 of a difference is its sign.
 
 // All ones when v >= bound (bound >= 1), else zero.
 constexpr std::uint32_t at_least_mask(std::uint32_t v, std::uint32_t bound) {
@@ -34,23 +34,6 @@ constexpr char symbol_of(std::uint32_t value) {
   return static_cast<char>(c);
 }
 
-struct Symbol {
-  std::uint32_t value;  // zero when not a symbol
-  std::uint32_t valid;  // all ones for a symbol of the alphabet, else zero
-};
-
-constexpr Symbol read_symbol(unsigned char byte) {
-  const std::uint32_t c = byte;
-  const std::uint32_t upper = range_mask(c, 'A', 'Z');
-  const std::uint32_t lower = range_mask(c, 'a', 'z');
-  const std::uint32_t digit = range_mask(c, '0', '9');
-  const std::uint32_t dash = range_mask(c, '-', '-');
-  const std::uint32_t underscore = range_mask(c, '_', '_');
-  const std::uint32_t value = (upper & (c - 'A')) | (lower & (c - 'a' + 26)) | (digit & (c - '0' + 52)) |
-                              (dash & 62) | (underscore & 63);
-  return {value, upper | lower | digit | dash | underscore};
-}
-
 // Reads count symbols (2 to 4) into their bits, first symbol most significant;
 // a byte outside the alphabet sets bits of invalid.
 std::uint32_t read_group(const unsigned char* symbols, std::size_t count, std::uint32_t& invalid) {
@@ -63,11 +46,12 @@ std::uint32_t read_group(const unsigned char* symbols, std::size_t count, std::u
   return bits;
 }
 
-// Only invalid text comes here: the exact decoder finds the first broken rule
-// and aborts with its message.
+// Only invalid text comes here. The first broken rule is found by masks too,
+// and only the error it names is made public.
 [[noreturn]] void reject(std::string_view str) {
-  exact_decode_vartime(str);
-  panic("safe_decode: the constant-time decoder refused a canonical text");
+  const Base64Error error = find_base64_error(str);
+  if (error.kind == Base64Error::Kind::kNone) panic("safe_decode: the constant-time decoder refused a canonical text");
+  panic(std::string(kUnwrapErr) + ": " + describe(error));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The strict base64url decoder written as the rules read: it judges the text
 // byte by byte, branching on each, and aborts with the first rule a text
-// breaks. safe_decode runs it only on text it has already found invalid, to
-// name the error; it is not for secrets.
+// breaks. It is not for secrets: safe_decode and find_base64_error do the same
+// by masks, and the tests hold them to this one.
 #include <string_view>
 
 #include "common/bytes.hpp"

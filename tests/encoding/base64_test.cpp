@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "encoding/base64_error.hpp"
 #include "encoding/base64_exact.hpp"
 #include "support/helpers.hpp"
 
@@ -156,6 +157,37 @@ TEST(Base64, MaskedDecoderAgreesWithTheExactOneOnEveryByte) {
         std::string text = base;
         text[pos] = static_cast<char>(byte);
         expect_same_as_exact(text);
+      }
+    }
+  }
+}
+
+// Every text of up to 9 bytes over a symbol, '=' and a byte outside the
+// alphabet, the last byte also a symbol with low bits set (only the last
+// one's unused bits count) or a byte from 0x80 up: every rule, and every
+// order in which the rules can meet, down to the first one broken. Each
+// byte value in each place is the business of the test above.
+TEST(Base64, ErrorFinderAgreesWithTheExactDecoderOnEveryShortText) {
+  const std::string letters{'A', '=', '*', 'B', '\xff'};
+  const std::size_t inner = 3;  // the letters for all but the last byte
+  const std::string prefix = std::string(kUnwrapErr) + ": ";
+  for (std::size_t n = 0; n <= 9; ++n) {
+    std::size_t count = n == 0 ? 1 : letters.size();
+    for (std::size_t i = 1; i < n; ++i) count *= inner;
+    std::string text(n, '\0');
+    for (std::size_t code = 0; code < count; ++code) {
+      std::size_t rest = code;
+      for (std::size_t i = n; i-- > 0;) {
+        const std::size_t choices = i + 1 == n ? letters.size() : inner;
+        text[i] = letters[rest % choices];
+        rest /= choices;
+      }
+      const Outcome exact = outcome_of(exact_decode_vartime, text);
+      const Base64Error found = find_base64_error(text);
+      if (exact.bytes) {
+        ASSERT_EQ(found.kind, Base64Error::Kind::kNone) << ::testing::PrintToString(text);
+      } else {
+        ASSERT_EQ(prefix + describe(found), exact.error) << ::testing::PrintToString(text);
       }
     }
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cipher/ofb.hpp"
+#include "common/panic.hpp"
 #include "common/secret.hpp"
 #include "curve/ec.hpp"
 #include "curve/field.hpp"
@@ -127,6 +128,39 @@ void check_key(const EllipticCurve& curve, const Bytes& key, const std::string& 
   expect(std::string(payload.begin(), payload.end()) == expected, "payload", key);
 }
 
+// A malformed talon secret aborts with the decoder's error, found without a
+// branch on the secret: only the message is public.
+void check_malformed_secrets(const std::string& convert) {
+  Bytes key(64);
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(7 * i + 3);
+  const SecretString encoded = safe_encode(key);
+  const std::string valid(encoded.begin(), encoded.end());  // 86 symbols, the last with no unused bits set
+  struct Case { std::string text; const char* error; };
+  const Case cases[] = {
+      {valid.substr(0, 10) + "*" + valid.substr(11), "InvalidByte(10, 42)"},
+      {valid.substr(0, 40) + "=" + valid.substr(41), "InvalidByte(40, 61)"},
+      {valid.substr(0, 85), "InvalidLength(85)"},
+      {valid + "==", "InvalidPadding"},
+      {valid.substr(0, 85) + "B", "InvalidLastSymbol(85, 66)"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected = std::string(kUnwrapErr) + ": " + c.error;
+    SecretString secret(c.text.begin(), c.text.end());
+    mark_secret(secret);
+    std::string message = "no abort";
+    try {
+      extract_digital_convert(convert, "", secret);
+    } catch (const Panic& abort) {
+      message = abort.message();
+    }
+    mark_public(message);
+    if (message == expected) continue;
+    std::fprintf(stderr, "malformed talon secret %s: %s, expected %s\n", c.text.c_str(), message.c_str(),
+                 expected.c_str());
+    ++failures;
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -143,6 +177,7 @@ int main() {
   // later ones the table it earns.
   for (int pass = 0; pass < 2; ++pass)
     for (const Bytes& key : scalars(curve)) check_key(curve, key, convert);
+  check_malformed_secrets(convert);
 
   for (int i = 0; i < 2; ++i) {
     SecretBytes key = _make_signing_key();
