@@ -49,6 +49,8 @@ PLANTS = [
      r"key\[i\] = static_cast<std::uint8_t>\(u \* 255\.0\);", index("key[i]"), "portable"),
     ("nonce draw", "src/scheme/signature.cpp",
      r"scalar::from_be_bytes\(std::span<const std::uint8_t, kHalf>", branch("k.bytes[3]"), "portable"),
+    ("nonce point's y", "src/scheme/signature.cpp",
+     r"declassify\(c->data\(\), ", branch("(*c)[2 * kHalf - 1]"), "portable"),
     ("key read into a scalar", "src/curve/scalar_bytes.cpp",
      r"limbs::from_be_bytes\(bytes\.data\(\), head, r\.v, 9\);", branch("r.v[0]"), "portable"),
     ("long key folded bit by bit", "src/curve/scalar_bytes.cpp",
