@@ -42,6 +42,14 @@ def asm_branch(register):
 # The MULX/ADX product runs under valgrind only when forced (its CPUID hides ADX).
 MULX = "force:bmi2_adx"
 
+# For each TOLVERN_TEST_KERNELS, the kernels the check must then run (its
+# arguments; it fails when others run).
+EXPECTED = {
+    "portable": ["--field", "portable", "--scan", "portable"],
+    "avx2": ["--field", "portable", "--scan", "avx2"],
+    MULX: ["--field", "mulx", "--scan", "portable"],
+}
+
 # (name, file, a regular expression for the line to plant after, the plant,
 # TOLVERN_TEST_KERNELS for the run)
 PLANTS = [
@@ -111,7 +119,7 @@ def check_fails(tree, build, kernels):
     env = dict(os.environ, TOLVERN_TEST_KERNELS=kernels)
     code, output = run(["valgrind", "--tool=memcheck", "--error-exitcode=1", "--exit-on-first-error=yes",
                         "--fullpath-after=" + tree + os.sep,
-                        os.path.join(build, "tests", "constant_time_check")], build, env)
+                        os.path.join(build, "tests", "constant_time_check"), *EXPECTED[kernels]], build, env)
     return code != 0, output
 
 
