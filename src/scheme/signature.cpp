@@ -49,8 +49,8 @@ Bytes sign_with_fresh_nonce(const Bytes& hash, std::span<const std::uint8_t> sig
     draw_nonce(k);
     std::optional<SecretBytes> c = curve.multiply_secret(k.bytes, curve.g);
     if (!c) continue;  // k = 0 mod q: never, as k lies in [1, q)
-    // The nonce point gives r, which the signature publishes.
-    declassify(c->data(), c->size());
+    // The nonce point's x gives r, which the signature publishes; its y stays secret.
+    declassify(c->data(), kHalf);
     scalar::ReducedScalar r;
     scalar::reduce_be_bytes(std::span(c->data(), kHalf), r);
     if (scalar::is_zero_mask(r.value)) continue;

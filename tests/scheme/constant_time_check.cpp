@@ -163,10 +163,27 @@ void check_malformed_secrets(const std::string& convert) {
 
 }  // namespace
 
-int main() {
-  // Which kernels ran, for the log.
-  std::printf("field product: %s, table scan: %s\n", field::use_mulx() ? "MULX/ADX" : "portable",
-              fast::has_avx512() ? "AVX-512" : fast::has_avx2() ? "AVX2" : "portable");
+int main(int argc, char** argv) {
+  // Each run names the kernels it is for: where the processor (or valgrind)
+  // lacks one, the library quietly runs another, and the run would test that.
+  std::string field_asked, scan_asked;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--field") field_asked = argv[i + 1];
+    else if (flag == "--scan") scan_asked = argv[i + 1];
+  }
+  if (argc != 5 || field_asked.empty() || scan_asked.empty()) {
+    std::fprintf(stderr, "usage: %s --field portable|mulx --scan portable|avx2|avx512\n", argv[0]);
+    return 2;
+  }
+  const std::string field_ran = field::use_mulx() ? "mulx" : "portable";
+  const std::string scan_ran = fast::has_avx512() ? "avx512" : fast::has_avx2() ? "avx2" : "portable";
+  std::printf("field product: %s, table scan: %s\n", field_ran.c_str(), scan_ran.c_str());
+  if (field_asked != field_ran || scan_asked != scan_ran) {
+    std::fprintf(stderr, "asked for field product %s, table scan %s; ran field product %s, table scan %s\n",
+                 field_asked.c_str(), scan_asked.c_str(), field_ran.c_str(), scan_ran.c_str());
+    return 2;
+  }
   const EllipticCurve& curve = EllipticCurve::make_curve_a();
   Bytes ciphertext;
   for (int i = 0; i < 70; ++i) ciphertext.push_back(static_cast<std::uint8_t>(31 * i + 5));

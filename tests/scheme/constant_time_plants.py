@@ -42,6 +42,14 @@ def asm_branch(register):
 # The MULX/ADX product runs under valgrind only when forced (its CPUID hides ADX).
 MULX = "force:bmi2_adx"
 
+# For each TOLVERN_TEST_KERNELS, the kernels the check must then run (its
+# arguments; it fails when others run).
+EXPECTED = {
+    "portable": ["--field", "portable", "--scan", "portable"],
+    "avx2": ["--field", "portable", "--scan", "avx2"],
+    MULX: ["--field", "mulx", "--scan", "portable"],
+}
+
 # (name, file, a regular expression for the line to plant after, the plant,
 # TOLVERN_TEST_KERNELS for the run)
 PLANTS = [
@@ -49,6 +57,8 @@ PLANTS = [
      r"key\[i\] = static_cast<std::uint8_t>\(u \* 255\.0\);", index("key[i]"), "portable"),
     ("nonce draw", "src/scheme/signature.cpp",
      r"scalar::from_be_bytes\(std::span<const std::uint8_t, kHalf>", branch("k.bytes[3]"), "portable"),
+    ("nonce point's y", "src/scheme/signature.cpp",
+     r"declassify\(c->data\(\), ", branch("(*c)[2 * kHalf - 1]"), "portable"),
     ("key read into a scalar", "src/curve/scalar_bytes.cpp",
      r"limbs::from_be_bytes\(bytes\.data\(\), head, r\.v, 9\);", branch("r.v[0]"), "portable"),
     ("long key folded bit by bit", "src/curve/scalar_bytes.cpp",
@@ -109,7 +119,7 @@ def check_fails(tree, build, kernels):
     env = dict(os.environ, TOLVERN_TEST_KERNELS=kernels)
     code, output = run(["valgrind", "--tool=memcheck", "--error-exitcode=1", "--exit-on-first-error=yes",
                         "--fullpath-after=" + tree + os.sep,
-                        os.path.join(build, "tests", "constant_time_check")], build, env)
+                        os.path.join(build, "tests", "constant_time_check"), *EXPECTED[kernels]], build, env)
     return code != 0, output
 
 
