@@ -440,13 +440,23 @@ std::string first_call(bool uses_g) {
   return label;
 }
 
+// The next signing key drawn, and the secrets its draw handles.
+struct DrawnKey {
+  Bytes key;
+  Secrets secrets;
+};
+
+DrawnKey next_drawn_key() {
+  const std::string kernel = peek_kernel(512);
+  DrawnKey drawn{signing_key_from(kernel), {}};
+  drawn.secrets.bytes("kernel bytes", kernel);
+  drawn.secrets.scalar("signing key", drawn.key);
+  return drawn;
+}
+
 void watch_make_signing_key(Watch& watch) {
   for (const std::string& label : {first_call(false), std::string()}) {
-    const std::string kernel = peek_kernel(512);
-    const Bytes key = signing_key_from(kernel);
-    Secrets secrets;
-    secrets.bytes("kernel bytes", kernel);
-    secrets.scalar("signing key", key);
+    const auto [key, secrets] = next_drawn_key();
     SecretBytes drawn;
     watch.round(label, secrets, [&] { drawn = _make_signing_key(); });
     watch.expect(Bytes(drawn.begin(), drawn.end()) == key, "the signing key drawn");
@@ -472,11 +482,7 @@ void watch_make_verifying_key(Watch& watch) {
 
 void watch_make_keypair(Watch& watch) {
   for (const std::string& label : {first_call(true), std::string()}) {
-    const std::string kernel = peek_kernel(512);
-    const Bytes key = signing_key_from(kernel);
-    Secrets secrets;
-    secrets.bytes("kernel bytes", kernel);
-    secrets.scalar("signing key", key);
+    const auto [key, secrets] = next_drawn_key();
     SecretBytes pair;
     watch.round(label, secrets, [&] { pair = _make_keypair(); });
     watch.expect(pair.size() == 192 && std::equal(key.begin(), key.end(), pair.begin()), "the signing key drawn");
@@ -534,12 +540,8 @@ void watch_agg_sign(Watch& watch) {
 
 void watch_make_talon(Watch& watch) {
   for (const std::string& label : {first_call(true), std::string()}) {
-    const std::string kernel = peek_kernel(512);
-    const Bytes key = signing_key_from(kernel);
+    auto [key, secrets] = next_drawn_key();
     const std::string key_text = text_of(safe_encode(key));
-    Secrets secrets;
-    secrets.bytes("kernel bytes", kernel);
-    secrets.scalar("signing key", key);
     secrets.bytes("signing key's base64url text", key_text);
     SecretString talon;
     watch.round(label, secrets, [&] { talon = make_talon(); });
