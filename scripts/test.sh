@@ -44,7 +44,7 @@ step "fuzz targets against their oracles"
 step "build and test with Python 3.13"
 python313=$("$root/scripts/build_python313.sh" | tail -n1)
 cmake -S "$root" -B "$root/build-py313" -G Ninja -DTOLVERN_WERROR=ON -DPython3_EXECUTABLE="$python313"
-ninja -C "$root/build-py313" tolvern_module
+ninja -C "$root/build-py313" tolvern_module stack_probe
 ctest --test-dir "$root/build-py313" --output-on-failure -R "^binding_pytest$"
 
 step "all tests passed"
