@@ -18,10 +18,11 @@
 
 namespace tolvern {
 
-// How deep below the frame that wipes an operation on secrets may reach: the
-// deepest measured, extract_digital_convert on the built-in key's first use
-// with its imports bound lazily, reaches about 14.4 KiB. The test of what
-// secrets leave behind checks every operation against this.
+// How deep below the frame that wipes an operation on secrets may reach. The
+// deepest measured writes under 9 KiB there (the process's first
+// multiplication of g, which builds its table), and a stack pointer may go a
+// few KiB deeper than anything written (GMP's partly filled stack buffers).
+// The test of what secrets leave behind checks every operation against this.
 inline constexpr std::size_t kSecretStackDepth = 24 * 1024;
 
 // What a signal handler's first frames may take below the signal frame; their
