@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "common/secret.hpp"
 
 namespace tolvern {
@@ -29,11 +31,47 @@ sigset_t asynchronous_signals() noexcept {
   return set;
 }
 
+// This thread's stack, as the C library knows it; both zero where it cannot
+// tell.
+struct StackBounds {
+  std::uintptr_t low = 0;
+  std::uintptr_t high = 0;
+};
+
+StackBounds thread_stack() noexcept {
+  StackBounds bounds;
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return bounds;
+  void* low = nullptr;
+  std::size_t size = 0;
+  if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
+    bounds.low = reinterpret_cast<std::uintptr_t>(low);
+    bounds.high = bounds.low + size;
+  }
+  pthread_attr_destroy(&attributes);
+  return bounds;
+}
+
+// Kept clear above the bottom of the stack, for the frames of the wipe itself.
+constexpr std::size_t kStackFloorMargin = 4096;
+
 }  // namespace
 
 std::size_t signal_stack_depth() noexcept {
   static const std::size_t depth = kRedZone + signal_frame_size() + kSignalHandlerDepth;
   return depth;
+}
+
+[[gnu::noinline]] std::size_t secret_wipe_depth() noexcept {
+  const std::size_t wanted = kSecretStackDepth + signal_stack_depth();
+  // Looked up once per thread: for the main thread the C library reads the
+  // process's memory map.
+  thread_local const StackBounds stack = thread_stack();
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  // Elsewhere (a stack of the caller's own making) the bottom is not known.
+  if (here <= stack.low || here > stack.high) return wanted;
+  const std::uintptr_t room = here - stack.low;
+  return room > wanted + kStackFloorMargin ? wanted : (room > kStackFloorMargin ? room - kStackFloorMargin : 0);
 }
 
 AsyncSignalsHeld::AsyncSignalsHeld() noexcept {

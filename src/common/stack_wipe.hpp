@@ -35,8 +35,11 @@ inline constexpr std::size_t kSignalHandlerDepth = 2 * 1024;
 // handler's first frames.
 std::size_t signal_stack_depth() noexcept;
 
-// What with_stack_wiped clears below its frame.
-inline std::size_t secret_wipe_depth() noexcept { return kSecretStackDepth + signal_stack_depth(); }
+// What with_stack_wiped clears below its caller's frame: the reach and a
+// signal at its deepest point, but never past the bottom of the thread's own
+// stack (a thread may be given as little as 16 KiB), where nothing an
+// operation did can lie.
+std::size_t secret_wipe_depth() noexcept;
 
 // Zeroes bytes stack bytes below the caller's frame, by a call the compiler
 // may not drop.
