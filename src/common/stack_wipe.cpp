@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/secret.hpp"
@@ -71,7 +72,8 @@ std::size_t signal_stack_depth() noexcept {
   // Elsewhere (a stack of the caller's own making) the bottom is not known.
   if (here <= stack.low || here > stack.high) return wanted;
   const std::uintptr_t room = here - stack.low;
-  return room > wanted + kStackFloorMargin ? wanted : (room > kStackFloorMargin ? room - kStackFloorMargin : 0);
+  if (room <= kStackFloorMargin) return 0;
+  return std::min<std::size_t>(wanted, room - kStackFloorMargin);
 }
 
 AsyncSignalsHeld::AsyncSignalsHeld() noexcept {
